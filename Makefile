@@ -1,0 +1,37 @@
+# Thin wrappers over the CMake presets. Every target installs what it needs first.
+JOBS ?= $(shell nproc)
+CTEST_JOBS ?= $(JOBS)
+
+.PHONY: setup play test test-sanitized bench validate format clean
+
+setup:
+	bash scripts/install-deps.sh
+
+build/%/build.ninja: CMakeLists.txt CMakePresets.json
+	cmake --preset $*
+
+play: setup
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS)
+	./build/release/app/ridgeline
+
+test: setup
+	cmake --preset debug
+	cmake --build --preset debug -j $(JOBS)
+	ctest --preset debug -j $(CTEST_JOBS)
+
+test-sanitized: setup
+	cmake --preset asan-ubsan
+	cmake --build --preset asan-ubsan -j $(JOBS)
+	ctest --preset asan-ubsan -j $(CTEST_JOBS)
+
+bench: setup
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS)
+	./build/release/bench/ridgeline_bench $(BENCH_ARGS)
+
+format:
+	git ls-files '*.h' '*.cpp' | xargs clang-format -i
+
+clean:
+	rm -rf build

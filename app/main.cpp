@@ -1,0 +1,78 @@
+// ridgeline: the game, and the small tools that inspect and repair its files.
+//
+//     ridgeline [--data-dir DIR] [--headless] [--frames N]
+//     ridgeline [--data-dir DIR] kv list | get KEY | set KEY VALUE [--int|--float|--string] | delete KEY
+
+#include "app/game_bootstrap.h"
+#include "app/kv_command.h"
+#include "engine/core/log.h"
+#include "engine/scene/headless_runner.h"
+#include "engine/scene/world.h"
+#include "engine/storage/data_folder.h"
+#include "engine/storage/sqlite_key_value_store.h"
+#include "game/register_game_types.h"
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+
+namespace {
+
+int PlayHeadless(const std::filesystem::path& dataDir, int frames) {
+    rl::RegisterGameTypes();
+    rl::SqliteKeyValueStore store(rl::SqliteKeyValueStore::DefaultPath(dataDir));
+    rl::World world({&store, nullptr});
+    rl::RegisterGameScenes(world);
+    rl::log::Info(nullptr, "Ridgeline starting headless; data folder {}", dataDir.string());
+    world.LoadScene("game");
+    rl::HeadlessRunner(world).RunFrames(frames);
+    rl::log::Info(nullptr, "Ran {} frames ({:.2f} s of game time)", world.Time().frameCount, world.Time().time);
+    world.Quit();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Ridgeline: level after level of obstacle tracks."};
+    app.require_subcommand(0, 1);
+    std::string dataDir = rl::DefaultDataFolder().string();
+    bool headless = false;
+    int frames = 600;
+    app.add_option("--data-dir", dataDir, "Folder of saves and settings")->capture_default_str();
+    app.add_flag("--headless", headless, "Run without a window");
+    app.add_option("--frames", frames, "Frames to run, then exit")->check(CLI::NonNegativeNumber)->capture_default_str();
+
+    rl::KvCommand kv;
+    CLI::App* kvApp = app.add_subcommand("kv", "Inspect and repair the key-value store");
+    kvApp->require_subcommand(1);
+    kvApp->add_subcommand("list", "Every key with its type and value")->callback([&] { kv.verb = rl::KvCommand::Verb::List; });
+    CLI::App* get = kvApp->add_subcommand("get", "Print one value");
+    get->add_option("key", kv.key)->required();
+    get->callback([&] { kv.verb = rl::KvCommand::Verb::Get; });
+    CLI::App* set = kvApp->add_subcommand("set", "Store one value, durably");
+    set->add_option("key", kv.key)->required();
+    set->add_option("value", kv.value)->required();
+    bool asInt = false, asFloat = false, asString = false;
+    auto* intFlag = set->add_flag("--int", asInt, "Store as an integer");
+    auto* floatFlag = set->add_flag("--float", asFloat, "Store as a float");
+    auto* stringFlag = set->add_flag("--string", asString, "Store as a string");
+    intFlag->excludes(floatFlag)->excludes(stringFlag);
+    floatFlag->excludes(stringFlag);
+    set->callback([&] {
+        kv.verb = rl::KvCommand::Verb::Set;
+        kv.type = asInt      ? rl::KvCommand::ValueType::Int
+                  : asFloat  ? rl::KvCommand::ValueType::Float
+                  : asString ? rl::KvCommand::ValueType::String
+                             : rl::KvCommand::ValueType::Auto;
+    });
+    CLI::App* del = kvApp->add_subcommand("delete", "Remove one key");
+    del->add_option("key", kv.key)->required();
+    del->callback([&] { kv.verb = rl::KvCommand::Verb::Delete; });
+
+    CLI11_PARSE(app, argc, argv);
+
+    if (kvApp->parsed()) return rl::RunKvCommand(kv, dataDir, std::cout, std::cerr);
+    if (!headless) rl::log::Info(nullptr, "There is no window yet: running headless.");
+    return PlayHeadless(dataDir, frames);
+}

@@ -1,0 +1,76 @@
+#pragma once
+// Components: the behaviours attached to scene objects.
+//
+// A component is made by GameObject::AddComponent (or by loading a scene or template) and is owned
+// by its game object; it never moves to another one. The world calls its callbacks in the order
+// written down in docs/frame-order.md: Awake once, when its object is first active in a loaded
+// scene (after the whole hierarchy it came with exists); OnEnable/OnDisable each time it starts or
+// stops being active and enabled; Start once, before its first FixedUpdate or Update; then the
+// per-frame callbacks; OnDestroy at the end of the frame in which it was destroyed (if it was ever
+// awake). An exception that escapes a callback is logged naming the object and the component, and
+// the frame goes on.
+//
+// Keep other engine objects as Ref<T>, never as raw pointers: they read as null once destroyed.
+
+#include "engine/core/object.h"
+#include "engine/core/type_info.h"
+
+#include <string>
+
+namespace rl {
+
+class GameObject;
+class World;
+
+class Component : public Object {
+public:
+    GameObject& GetGameObject() const { return *_gameObject; }
+    World& GetWorld() const;
+
+    bool Enabled() const { return _enabled; }
+    void SetEnabled(bool enabled);
+    // Enabled, on an object that is active in its hierarchy.
+    bool IsActiveAndEnabled() const;
+
+    // "<object name> (<component type>)", as in every log line and error message about it.
+    std::string DisplayName() const override;
+
+    template <class T>
+    T* GetComponent() const;
+
+protected:
+    Component() = default;
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    virtual void OnApplicationQuit() {}
+
+private:
+    friend class GameObject;
+    friend class World;
+
+    GameObject* _gameObject = nullptr;
+    bool _enabled = true;
+    // Lifecycle state; only the world changes it.
+    bool _awoken = false;
+    bool _onEnableCalled = false; // between OnEnable and OnDisable
+    bool _started = false;
+    bool _destroyQueued = false;
+    int _updateSlot = -1; // index in the world's list of enabled components, or -1
+};
+
+} // namespace rl
+
+#include "engine/scene/game_object.h"
+
+template <class T>
+T* rl::Component::GetComponent() const {
+    return _gameObject->GetComponent<T>();
+}

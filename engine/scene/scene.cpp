@@ -1,0 +1,27 @@
+#include "engine/scene/scene.h"
+
+#include "engine/core/errors.h"
+#include "engine/scene/game_object.h"
+
+namespace rl {
+
+Scene::Scene(World& world, std::string name) : _world(world), _name(std::move(name)) {}
+
+Scene::~Scene() = default;
+
+GameObject& Scene::CreateGameObject(std::string name, GameObject* parent) {
+    if (parent && &parent->GetScene() != this)
+        throw ArgumentError("CreateGameObject: the parent '" + parent->Name() + "' belongs to another scene.");
+    auto* made = new GameObject(*this, std::move(name));
+    ObjectAccess::SetType(*made, TypeOf<GameObject>());
+    if (parent) {
+        made->_parent = parent;
+        parent->_children.emplace_back(made);
+    } else {
+        _roots.emplace_back(made);
+    }
+    made->RefreshActiveInHierarchy();
+    return *made;
+}
+
+} // namespace rl

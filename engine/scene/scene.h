@@ -1,0 +1,48 @@
+#pragma once
+// A scene: an ordered list of root objects that are loaded and unloaded together. The world owns
+// its scenes; a scene owns its roots.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace rl {
+
+class GameObject;
+class World;
+
+class Scene {
+public:
+    Scene(World& world, std::string name);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    const std::string& Name() const { return _name; }
+    World& GetWorld() const { return _world; }
+    bool IsLoaded() const { return _loaded; }
+
+    // A new object, active, under `parent` (which must belong to this scene) or as the last root.
+    // Inside a creation batch (a scene load, World::CreateHierarchy) its components are woken when
+    // the batch ends; otherwise each component is woken as it is added.
+    GameObject& CreateGameObject(std::string name, GameObject* parent = nullptr);
+
+    std::size_t RootCount() const { return _roots.size(); }
+    GameObject& Root(std::size_t index) const { return *_roots.at(index); }
+
+private:
+    friend class GameObject;
+    friend class World;
+
+    World& _world;
+    std::string _name;
+    bool _loaded = false;
+    std::vector<std::unique_ptr<GameObject>> _roots;
+};
+
+// Fills a freshly made scene with its objects. Until scenes are read from designer data, each
+// scene of the game is such a function registered with the world under the scene's name.
+using SceneBuilder = std::function<void(Scene&)>;
+
+} // namespace rl

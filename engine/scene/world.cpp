@@ -1,0 +1,430 @@
+#include "engine/scene/world.h"
+
+#include "engine/assets/asset.h"
+#include "engine/core/errors.h"
+#include "engine/core/log.h"
+#include "engine/scene/component.h"
+#include "engine/scene/game_object.h"
+
+#include <algorithm>
+
+namespace rl {
+namespace {
+
+World* g_current = nullptr;
+
+bool ByExecutionOrder(const Component* a, const Component* b) {
+    return a->Type()->executionOrder < b->Type()->executionOrder;
+}
+
+void CollectActive(GameObject& object, std::vector<Component*>& out) {
+    if (!object.ActiveInHierarchy()) return;
+    for (std::size_t i = 0; i < object.ComponentCount(); ++i) out.push_back(&object.ComponentAt(i));
+    for (std::size_t i = 0; i < object.ChildCount(); ++i) CollectActive(object.Child(i), out);
+}
+
+void CollectAll(GameObject& object, std::vector<Component*>& out) {
+    for (std::size_t i = 0; i < object.ComponentCount(); ++i) out.push_back(&object.ComponentAt(i));
+    for (std::size_t i = 0; i < object.ChildCount(); ++i) CollectAll(object.Child(i), out);
+}
+
+std::vector<GameObject*> RootsOf(const Scene& scene) {
+    std::vector<GameObject*> roots;
+    for (std::size_t i = 0; i < scene.RootCount(); ++i) roots.push_back(&scene.Root(i));
+    return roots;
+}
+
+} // namespace
+
+World::World(WorldServices services) : _services(services) {
+    if (!_services.keyValues) throw ArgumentNullError("keyValues");
+    if (g_current) throw InvalidOperationError("Only one World can exist at a time.");
+    g_current = this;
+}
+
+World::~World() {
+    TearDown(LoadedScenes());
+    _scenes.clear();
+    _assets.clear();
+    g_current = nullptr;
+}
+
+World& World::Current() {
+    if (!g_current) throw InvalidOperationError("There is no World.");
+    return *g_current;
+}
+
+World* World::TryCurrent() { return g_current; }
+
+// [SECTION] Callbacks
+
+template <class F>
+void World::Call(Component& component, const char* callback, F&& f) {
+    ++_callbackDepth;
+    try {
+        f();
+    } catch (const std::exception& e) {
+        log::Error(&component, "{} threw: {}", callback, e.what());
+    } catch (...) {
+        log::Error(&component, "{} threw an exception that is not a std::exception", callback);
+    }
+    --_callbackDepth;
+}
+
+void World::WakeComponent(Component& component) {
+    GameObject& object = component.GetGameObject();
+    if (component._destroyQueued || !object.ActiveInHierarchy() || !object.GetScene().IsLoaded()) return;
+    if (!component._awoken) {
+        component._awoken = true;
+        Call(component, "Awake", [&] { component.Awake(); });
+    }
+    if (component.IsActiveAndEnabled() && !component._destroyQueued) EnableComponent(component);
+}
+
+void World::WakeSubtrees(std::span<GameObject* const> roots) {
+    std::vector<Component*> components;
+    for (GameObject* root : roots) CollectActive(*root, components);
+    // Destruction waits for the end of the frame, so these pointers stay valid throughout.
+    std::stable_sort(components.begin(), components.end(), ByExecutionOrder);
+    for (Component* component : components) WakeComponent(*component);
+}
+
+void World::DisableSubtree(GameObject& root) {
+    std::vector<Component*> components;
+    CollectAll(root, components);
+    for (Component* component : components) DisableComponent(*component);
+}
+
+void World::EnableComponent(Component& component) {
+    if (component._onEnableCalled) return;
+    component._onEnableCalled = true;
+    component._updateSlot = static_cast<int>(_updateList.size());
+    if (!_updateList.empty() && _updateList.back() && ByExecutionOrder(&component, _updateList.back()))
+        _updateListNeedsSort = true;
+    _updateList.push_back(&component);
+    if (!component._started) _startQueue.emplace_back(component.Id(), &component);
+    Call(component, "OnEnable", [&] { component.OnEnable(); });
+}
+
+void World::DisableComponent(Component& component) {
+    if (!component._onEnableCalled) return;
+    component._onEnableCalled = false;
+    _updateList[static_cast<std::size_t>(component._updateSlot)] = nullptr;
+    component._updateSlot = -1;
+    _updateListHasHoles = true;
+    Call(component, "OnDisable", [&] { component.OnDisable(); });
+}
+
+// [SECTION] Frames
+
+void World::RunStarts() {
+    while (!_startQueue.empty()) {
+        auto queue = std::move(_startQueue);
+        _startQueue.clear();
+        std::stable_sort(queue.begin(), queue.end(),
+                         [](const auto& a, const auto& b) { return ByExecutionOrder(a.second, b.second); });
+        for (auto& [id, component] : queue) {
+            if (!object_table::IsAlive(id) || component->_started || !component->_onEnableCalled) continue;
+            component->_started = true;
+            Call(*component, "Start", [&] { component->Start(); });
+        }
+    }
+}
+
+void World::CompactUpdateList() {
+    if (_updateListHasHoles) {
+        std::erase(_updateList, nullptr);
+        _updateListHasHoles = false;
+    }
+    if (_updateListNeedsSort) {
+        std::stable_sort(_updateList.begin(), _updateList.end(), ByExecutionOrder);
+        _updateListNeedsSort = false;
+    }
+    for (std::size_t i = 0; i < _updateList.size(); ++i) _updateList[i]->_updateSlot = static_cast<int>(i);
+}
+
+void World::RunPhase(Phase phase) {
+    if (_updateListHasHoles || _updateListNeedsSort) CompactUpdateList();
+    // Components enabled during the walk are appended and wait for the next phase (they have not
+    // started yet); disabled ones leave a hole that is skipped.
+    const std::size_t count = _updateList.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* component = _updateList[i];
+        if (!component || !component->_started) continue;
+        switch (phase) {
+        case Phase::FixedUpdate: Call(*component, "FixedUpdate", [&] { component->FixedUpdate(); }); break;
+        case Phase::Update: Call(*component, "Update", [&] { component->Update(); }); break;
+        case Phase::LateUpdate: Call(*component, "LateUpdate", [&] { component->LateUpdate(); }); break;
+        }
+    }
+}
+
+void World::Step(double deltaSeconds) {
+    if (_inFrame) throw InvalidOperationError("World::Step was called from inside a frame.");
+    _inFrame = true;
+    deltaSeconds = std::max(0.0, deltaSeconds);
+    _time.unscaledDeltaTime = deltaSeconds;
+    _time.deltaTime = deltaSeconds * _time.timeScale;
+    _time.unscaledTime += deltaSeconds;
+    _time.time += _time.deltaTime;
+
+    RunStarts();
+    _fixedAccumulator += _time.deltaTime;
+    constexpr double kEpsilon = 1e-9; // 0.02 steps summed from float deltas must not lose a step
+    int steps = 0;
+    while (_time.fixedDeltaTime > 0.0 && _fixedAccumulator + kEpsilon >= _time.fixedDeltaTime) {
+        if (steps == _time.maxFixedStepsPerFrame) {
+            _fixedAccumulator = 0.0;
+            break;
+        }
+        _fixedAccumulator -= _time.fixedDeltaTime;
+        _time.fixedTime += _time.fixedDeltaTime;
+        ++steps;
+        RunStarts();
+        RunPhase(Phase::FixedUpdate);
+    }
+    RunStarts();
+    RunPhase(Phase::Update);
+    RunPhase(Phase::LateUpdate);
+    EndOfFrame();
+    ++_time.frameCount;
+    _inFrame = false;
+}
+
+void World::Tick() {
+    if (!_services.clock) throw InvalidOperationError("World::Tick needs a clock.");
+    double now = _services.clock->NowSeconds();
+    double delta = _lastTick < 0.0 ? 0.0 : std::min(now - _lastTick, _time.maximumDeltaTime);
+    _lastTick = now;
+    Step(delta);
+}
+
+void World::SetPaused(bool paused) {
+    std::vector<Component*> enabled(_updateList);
+    for (Component* component : enabled)
+        if (component && component->_onEnableCalled)
+            Call(*component, "OnApplicationPause", [&] { component->OnApplicationPause(paused); });
+}
+
+void World::Quit() {
+    std::vector<Component*> enabled(_updateList);
+    for (Component* component : enabled)
+        if (component && component->_onEnableCalled)
+            Call(*component, "OnApplicationQuit", [&] { component->OnApplicationQuit(); });
+    TearDown(LoadedScenes());
+    std::erase_if(_scenes, [](const auto& scene) { return !scene->IsLoaded(); });
+    _persistentScene = nullptr;
+}
+
+void World::EndOfFrame() {
+    ProcessDestroys();
+    // Loads requested while these run wait for the next frame, so a scene that reloads itself
+    // from Awake cannot spin here.
+    auto loads = std::move(_pendingLoads);
+    _pendingLoads.clear();
+    for (auto& [name, mode] : loads) LoadNow(name, mode);
+}
+
+// [SECTION] Objects
+
+void World::Destroy(Object& object) {
+    if (auto* gameObject = dynamic_cast<GameObject*>(&object)) {
+        if (gameObject->_destroyQueued) return;
+        gameObject->_destroyQueued = true;
+    } else if (auto* component = dynamic_cast<Component*>(&object)) {
+        if (component->_destroyQueued) return;
+        component->_destroyQueued = true;
+    } else {
+        throw ArgumentError("Destroy: only game objects and components can be destroyed, not " + object.DisplayName() +
+                            ".");
+    }
+    _destroyQueue.push_back(object.Id());
+}
+
+void World::ProcessDestroys() {
+    while (!_destroyQueue.empty()) {
+        auto queue = std::move(_destroyQueue);
+        _destroyQueue.clear();
+        for (ObjectId id : queue) {
+            Object* object = object_table::Find(id); // gone already when an ancestor went first
+            if (auto* gameObject = dynamic_cast<GameObject*>(object))
+                DestroyNow(*gameObject);
+            else if (auto* component = dynamic_cast<Component*>(object))
+                DestroyNow(*component);
+        }
+    }
+}
+
+void World::DestroyNow(GameObject& object) {
+    DisableSubtree(object);
+    std::vector<Component*> components;
+    CollectAll(object, components);
+    for (Component* component : components)
+        if (component->_awoken) Call(*component, "OnDestroy", [&] { component->OnDestroy(); });
+    auto& siblings = object.SiblingList();
+    std::erase_if(siblings, [&](const auto& s) { return s.get() == &object; });
+}
+
+void World::DestroyNow(Component& component) {
+    DisableComponent(component);
+    if (component._awoken) Call(component, "OnDestroy", [&] { component.OnDestroy(); });
+    std::erase_if(component.GetGameObject()._components, [&](const auto& c) { return c.get() == &component; });
+}
+
+void World::FindObjectsOfType(TypeId type, std::vector<Component*>& out) const {
+    for (const auto& scene : _scenes) {
+        if (!scene->IsLoaded()) continue;
+        for (std::size_t i = 0; i < scene->RootCount(); ++i) scene->Root(i).GetComponentsInChildren(type, false, out);
+    }
+}
+
+// [SECTION] Scenes
+
+void World::RegisterScene(std::string name, SceneBuilder build) {
+    if (!build) throw ArgumentNullError("build");
+    _sceneBuilders[std::move(name)] = std::move(build);
+}
+
+void World::LoadScene(std::string_view name, LoadSceneMode mode) {
+    if (!_sceneBuilders.count(name)) throw ArgumentError("LoadScene: no scene named '" + std::string(name) + "'.");
+    if (_inFrame || _callbackDepth > 0 || _batchDepth > 0) {
+        if (mode == LoadSceneMode::Single) _pendingLoads.clear(); // it replaces them all anyway
+        _pendingLoads.emplace_back(std::string(name), mode);
+        return;
+    }
+    LoadNow(std::string(name), mode);
+}
+
+void World::TearDown(const std::vector<Scene*>& scenes) {
+    // Disable everything first, then destroy everything: OnDestroy of one object may still look at
+    // another of the same scenes, which is then disabled but not yet gone.
+    for (Scene* scene : scenes)
+        for (GameObject* root : RootsOf(*scene)) DisableSubtree(*root);
+    for (Scene* scene : scenes) {
+        std::vector<Component*> components;
+        for (GameObject* root : RootsOf(*scene)) CollectAll(*root, components);
+        for (Component* component : components)
+            if (component->_awoken) Call(*component, "OnDestroy", [&] { component->OnDestroy(); });
+    }
+    for (Scene* scene : scenes) {
+        scene->_loaded = false;
+        scene->_roots.clear();
+        if (scene == _activeScene) _activeScene = nullptr;
+    }
+}
+
+void World::LoadNow(const std::string& name, LoadSceneMode mode) {
+    auto builder = _sceneBuilders.find(name);
+    if (mode == LoadSceneMode::Single) {
+        std::vector<Scene*> replaced;
+        for (const auto& scene : _scenes)
+            if (scene.get() != _persistentScene && scene->IsLoaded()) replaced.push_back(scene.get());
+        TearDown(replaced);
+        std::erase_if(_scenes, [&](const auto& scene) { return scene.get() != _persistentScene; });
+    }
+    Scene& scene = *_scenes.emplace_back(std::make_unique<Scene>(*this, name));
+    scene._loaded = true;
+    if (mode == LoadSceneMode::Single || !_activeScene) _activeScene = &scene;
+
+    ++_batchDepth;
+    try {
+        builder->second(scene);
+    } catch (...) {
+        // Nothing of it has woken yet, so it goes without callbacks: no half-built scene stays.
+        --_batchDepth;
+        _batchRoots.clear();
+        scene._loaded = false;
+        scene._roots.clear();
+        if (_activeScene == &scene) _activeScene = nullptr;
+        std::erase_if(_scenes, [&](const auto& s) { return s.get() == &scene; });
+        throw;
+    }
+    --_batchDepth;
+    std::vector<GameObject*> roots = RootsOf(scene);
+    if (_batchDepth == 0) {
+        roots.insert(roots.end(), _batchRoots.begin(), _batchRoots.end());
+        _batchRoots.clear();
+    }
+    WakeSubtrees(roots);
+}
+
+Scene* World::FindScene(std::string_view name) const {
+    for (const auto& scene : _scenes)
+        if (scene->IsLoaded() && scene->Name() == name) return scene.get();
+    return nullptr;
+}
+
+std::vector<Scene*> World::LoadedScenes() const {
+    std::vector<Scene*> loaded;
+    for (const auto& scene : _scenes)
+        if (scene->IsLoaded()) loaded.push_back(scene.get());
+    return loaded;
+}
+
+Scene& World::PersistentScene() {
+    if (!_persistentScene) {
+        _persistentScene = _scenes.emplace_back(std::make_unique<Scene>(*this, "DontDestroyOnLoad")).get();
+        _persistentScene->_loaded = true;
+    }
+    return *_persistentScene;
+}
+
+void World::DontDestroyOnLoad(GameObject& root) {
+    if (root.Parent()) {
+        log::Warning(&root, "DontDestroyOnLoad only keeps root objects; this one is a child and stays in its scene.");
+        return;
+    }
+    Scene& persistent = PersistentScene();
+    if (&root.GetScene() == &persistent) return;
+    auto& roots = root.GetScene()._roots;
+    auto it = std::find_if(roots.begin(), roots.end(), [&](const auto& r) { return r.get() == &root; });
+    persistent._roots.push_back(std::move(*it));
+    roots.erase(it);
+    root.SetSceneRecursive(persistent);
+}
+
+GameObject& World::CreateHierarchy(Scene& scene, std::string name, const std::function<void(GameObject&)>& build,
+                                   GameObject* parent) {
+    ++_batchDepth;
+    GameObject* root = nullptr;
+    try {
+        root = &scene.CreateGameObject(std::move(name), parent);
+        build(*root);
+    } catch (...) {
+        --_batchDepth;
+        if (root) std::erase_if(root->SiblingList(), [&](const auto& s) { return s.get() == root; });
+        throw;
+    }
+    --_batchDepth;
+    if (_batchDepth > 0) {
+        _batchRoots.push_back(root); // the enclosing batch wakes it with everything else
+    } else if (scene.IsLoaded()) {
+        std::vector<GameObject*> roots{root};
+        roots.insert(roots.end(), _batchRoots.begin(), _batchRoots.end());
+        _batchRoots.clear();
+        WakeSubtrees(roots);
+    }
+    return *root;
+}
+
+// [SECTION] Assets
+
+Asset* World::AddAsset(TypeId type, std::string name) {
+    if (!type || !type->createObject || !IsAssignable(type, TypeOf<Asset>()))
+        throw ArgumentError("CreateAsset: " + (type ? type->name : std::string("null")) +
+                            " is not a registered asset type that can be made.");
+    Object* made = type->createObject();
+    ObjectAccess::SetType(*made, type);
+    auto* asset = dynamic_cast<Asset*>(made);
+    asset->_name = std::move(name);
+    _assets.emplace_back(asset);
+    return asset;
+}
+
+Asset* World::FindAsset(TypeId type) const {
+    for (const auto& asset : _assets)
+        if (IsAssignable(asset->Type(), type)) return asset.get();
+    return nullptr;
+}
+
+} // namespace rl

@@ -1,0 +1,19 @@
+#include "game/levels/register_level_types.h"
+
+#include "game/levels/level_sequence.h"
+#include "game/levels/level_type.h"
+#include "game/levels/prefs_level_progress.h"
+
+namespace rl {
+
+void RegisterLevelTypes() {
+    DefineValueType<AssetReference>("AssetReference");
+    DefineValueType<std::vector<AssetReference>>("AssetReference[]");
+    DefineValueType<LevelType>("LevelType");
+    DefineInterface<INextLevelIndexProvider>("INextLevelIndexProvider");
+    DefineInterface<ILevelProgress>("ILevelProgress").Base<INextLevelIndexProvider>();
+    DefineType<LevelSequence>("LevelSequence");
+    DefineType<PrefsLevelProgress>("PrefsLevelProgress");
+}
+
+} // namespace rl
