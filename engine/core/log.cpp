@@ -18,7 +18,7 @@ spdlog::logger& Logger() {
 
 std::string ContextText(const Object* context) {
     if (!context) return {};
-    return "[" + context->DisplayName() + "] ";
+    return fmt::format("[{}] ", context->DisplayName());
 }
 
 } // namespace rl::log

@@ -45,7 +45,7 @@ struct QuietSound final : IEngineSound {
 };
 // Takes an interface that a type registered after it implements.
 struct Mixer {
-    explicit Mixer(Ref<IEngineSound> sound) : sound(sound) { Created().push_back("Mixer"); }
+    explicit Mixer(Ref<IEngineSound> given) : sound(given) { Created().push_back("Mixer"); }
     Ref<IEngineSound> sound;
 };
 struct Egg;
@@ -64,7 +64,7 @@ struct TakesNumber {
     explicit TakesNumber(int) {}
 };
 struct NeedsBeta {
-    explicit NeedsBeta(Ref<Beta> beta) : beta(beta) {}
+    explicit NeedsBeta(Ref<Beta> given) : beta(given) {}
     Ref<Beta> beta;
 };
 struct AbstractService {

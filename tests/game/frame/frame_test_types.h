@@ -35,20 +35,20 @@ public:
 // A plain service, found only through root containers.
 class Garage {
 public:
-    explicit Garage(std::string name = "garage") : name(std::move(name)) {}
+    explicit Garage(std::string garageName = "garage") : name(std::move(garageName)) {}
     std::string name;
 };
 
 class MarkerProbe final : public Component {
 public:
-    void Construct(Ref<Marker> marker) { this->marker = marker; }
+    void Construct(Ref<Marker> given) { marker = given; }
     Ref<Marker> marker;
 };
 
 class WheelsProbe final : public Component {
 public:
-    void Construct(Ref<IWheels> wheels) {
-        this->wheels = wheels;
+    void Construct(Ref<IWheels> given) {
+        wheels = given;
         ++calls;
     }
     Ref<IWheels> wheels;
@@ -57,7 +57,7 @@ public:
 
 class GarageProbe final : public Component {
 public:
-    void Construct(Ref<Garage> garage) { this->garage = garage; }
+    void Construct(Ref<Garage> given) { garage = given; }
     Ref<Garage> garage;
 };
 

@@ -61,15 +61,15 @@ private:
 // Needs its own Wheels; records what it had when a consumer received it.
 class Motor final : public Component {
 public:
-    void Construct(Ref<IWheels> wheels) { this->wheels = wheels; }
+    void Construct(Ref<IWheels> given) { wheels = given; }
     Ref<IWheels> wheels;
 };
 
 class MotorProbe final : public Component {
 public:
-    void Construct(Ref<Motor> motor) {
-        this->motor = motor;
-        motorHadWheels = static_cast<bool>(motor->wheels);
+    void Construct(Ref<Motor> given) {
+        motor = given;
+        motorHadWheels = static_cast<bool>(given->wheels);
     }
     Ref<Motor> motor;
     bool motorHadWheels = false;

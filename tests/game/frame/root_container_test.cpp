@@ -17,7 +17,7 @@ namespace rl::test {
 namespace {
 
 struct Workshop {
-    explicit Workshop(Ref<Garage> garage) : garage(garage) {}
+    explicit Workshop(Ref<Garage> given) : garage(given) {}
     Ref<Garage> garage;
 };
 
