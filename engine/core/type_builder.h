@@ -21,6 +21,7 @@
 
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace rl {
 
@@ -94,7 +95,47 @@ void* Upcast(void* p) {
 template <class T, class Builder>
 concept HasReflect = requires(Builder& b) { T::Reflect(b); };
 
+template <class>
+struct ListElement {
+    static constexpr bool isList = false;
+};
+template <class E>
+struct ListElement<std::vector<E>> {
+    static constexpr bool isList = true;
+    using Type = E;
+};
+
 } // namespace detail
+
+// The type-erased handling of values of type F (see ValueOps).
+template <class F>
+const ValueOps& ValueOpsOf() {
+    static const ValueOps ops = [] {
+        ValueOps made;
+        made.type = TypeOf<F>();
+        made.target = made.type;
+        made.copy = [](void* dst, const void* src) { *static_cast<F*>(dst) = *static_cast<const F*>(src); };
+        if constexpr (detail::RefTarget<F>::isRef) {
+            using T = typename detail::RefTarget<F>::Type;
+            made.shape = ValueShape::Reference;
+            made.target = TypeOf<T>();
+            made.setReference = [](void* value, TypeId exact, void* whole, ObjectId id) {
+                *static_cast<F*>(value) = F(static_cast<T*>(CastTo(whole, exact, TypeOf<T>())), whole ? id : ObjectId{});
+            };
+            made.referenceId = [](const void* value) { return static_cast<const F*>(value)->Id(); };
+        } else if constexpr (detail::ListElement<F>::isList) {
+            using E = typename detail::ListElement<F>::Type;
+            made.shape = ValueShape::List;
+            made.element = &ValueOpsOf<E>();
+            made.target = made.element->target;
+            made.size = [](const void* list) { return static_cast<const F*>(list)->size(); };
+            made.resize = [](void* list, std::size_t count) { static_cast<F*>(list)->resize(count); };
+            made.at = [](void* list, std::size_t index) -> void* { return &(*static_cast<F*>(list))[index]; };
+        }
+        return made;
+    }();
+    return ops;
+}
 
 template <class T>
 class TypeBuilder {
@@ -147,13 +188,29 @@ public:
     TypeBuilder& Field(const char* name, F T::*member) {
         FieldInfo field;
         field.name = name;
-        field.type = TypeOf<F>();
+        field.ops = &ValueOpsOf<F>();
         field.address = [member](void* owner) -> void* { return &(static_cast<T*>(owner)->*member); };
         if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T> && std::is_copy_constructible_v<F>) {
             T prototype;
             field.defaultValue = prototype.*member;
         }
         _info.fields.push_back(std::move(field));
+        return *this;
+    }
+
+    // A `void Name()` operation designer data may call by name.
+    TypeBuilder& Method(const char* name, void (T::*method)()) {
+        _info.methods.push_back({name, TypeOf<T>(), [method](void* self) { (static_cast<T*>(self)->*method)(); }});
+        return *this;
+    }
+
+    // A Ref field filled with a required neighbour component when the component asks for it
+    // (ResolveDependencies), from the given source.
+    template <class U>
+    TypeBuilder& Neighbour(const char* name, Ref<U> T::*member, NeighbourSource source) {
+        _info.neighbourFields.push_back(
+            {name, &ValueOpsOf<Ref<U>>(),
+             [member](void* owner) -> void* { return &(static_cast<T*>(owner)->*member); }, source});
         return *this;
     }
 
@@ -203,6 +260,17 @@ void DefineValueType(std::string_view name) {
     TypeInfo& info = TypeStorage<V>();
     detail::AddToRegistry(info, name);
     info.kind = TypeKind::Value;
+}
+
+// An enumeration, with the names designer data uses for its values.
+template <class E>
+void DefineEnum(std::string_view name, std::vector<Enumerator> enumerators) {
+    static_assert(std::is_enum_v<E>);
+    DefineValueType<E>(name);
+    TypeInfo& info = TypeStorage<E>();
+    info.enumerators = std::move(enumerators);
+    info.writeEnum = [](void* value, int64_t number) { *static_cast<E*>(value) = static_cast<E>(number); };
+    info.readEnum = [](const void* value) { return static_cast<int64_t>(*static_cast<const E*>(value)); };
 }
 
 } // namespace rl

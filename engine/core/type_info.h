@@ -12,6 +12,7 @@
 
 #include <any>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -87,12 +88,59 @@ struct ConstructorInfo {
     void* (*create)(const ResolvedArg* args) = nullptr;
 };
 
+// How a value of one C++ type is handled without knowing the type: what designer-data loading
+// and template cloning need. One instance per type, made by ValueOpsOf<F>() (type_builder.h).
+enum class ValueShape { Plain, Reference, List };
+
+struct ValueOps {
+    ValueShape shape = ValueShape::Plain;
+    TypeId type = nullptr;   // the C++ type itself (int, Ref<Marker>, std::vector<...>)
+    TypeId target = nullptr; // Plain: the type; Reference: T of Ref<T>; List: the element's target
+    void (*copy)(void* dst, const void* src) = nullptr;
+    // Reference: assign an object given as its exact type, whole pointer and id (a null pointer
+    // clears it), or read the id of the one held.
+    void (*setReference)(void* value, TypeId exact, void* whole, ObjectId id) = nullptr;
+    ObjectId (*referenceId)(const void* value) = nullptr;
+    // List: its element's handling and the container operations.
+    const ValueOps* element = nullptr;
+    std::size_t (*size)(const void* list) = nullptr;
+    void (*resize)(void* list, std::size_t count) = nullptr;
+    void* (*at)(void* list, std::size_t index) = nullptr;
+};
+
 // A designer-set field: loaded from designer data by name.
 struct FieldInfo {
     std::string name;
-    TypeId type = nullptr;
+    const ValueOps* ops = nullptr;
     std::function<void*(void* owner)> address; // owner points at the declaring type
     std::any defaultValue;                     // empty when the declaring type cannot be made alone
+
+    TypeId Type() const { return ops->type; }
+};
+
+// A public `void Name()` operation that designer data can wire to (a button, an event's callback
+// list) by name.
+struct MethodInfo {
+    std::string name;
+    TypeId declaringType = nullptr;
+    std::function<void(void* self)> invoke; // self points at the declaring type
+};
+
+// Where a component fetches a field marked as a required neighbour, in its creation step.
+enum class NeighbourSource { Local = 0, FromParents = 1, FromChildren = 2, Global = 3, Anchor = 4 };
+
+// A field of a component that is filled with a required neighbour (see ResolveDependencies).
+struct NeighbourFieldInfo {
+    std::string name;
+    const ValueOps* ops = nullptr; // a Reference
+    std::function<void*(void* owner)> address;
+    NeighbourSource source = NeighbourSource::Local;
+};
+
+// An enumeration's named values, for designer data that names them.
+struct Enumerator {
+    std::string name;
+    int64_t value = 0;
 };
 
 struct TypeInfo {
@@ -109,16 +157,27 @@ struct TypeInfo {
     std::vector<ConstructorInfo> constructors;
     std::vector<ConstructInfo> ownConstructs;
     std::vector<FieldInfo> fields;
+    std::vector<MethodInfo> methods;
+    std::vector<NeighbourFieldInfo> neighbourFields;
+    // Enumerations: their named values, and how to read and write one through a pointer.
+    std::vector<Enumerator> enumerators;
+    void (*writeEnum)(void* value, int64_t number) = nullptr;
+    int64_t (*readEnum)(const void* value) = nullptr;
 
     void (*destroy)(void* exact) = nullptr;  // deletes an instance made by a constructor or factory
     Object* (*createObject)() = nullptr;     // default-constructs an engine object of this type
 
     // Self first, then every base and interface, nearest first, without repeats.
-    const std::vector<AncestorInfo>& Ancestors() const;
+    const std::vector<AncestorInfo>& Ancestors() const { return _ancestorsBuilt ? _ancestors : BuildAncestors(); }
     // The type's own Construct operations in declaration order, then its bases' (recursively).
-    const std::vector<ConstructBinding>& Constructs() const;
+    const std::vector<ConstructBinding>& Constructs() const {
+        return _constructsBuilt ? _constructs : BuildConstructs();
+    }
 
 private:
+    const std::vector<AncestorInfo>& BuildAncestors() const;
+    const std::vector<ConstructBinding>& BuildConstructs() const;
+
     mutable std::vector<AncestorInfo> _ancestors;
     mutable std::vector<ConstructBinding> _constructs;
     mutable bool _ancestorsBuilt = false;

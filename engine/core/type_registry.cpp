@@ -44,8 +44,7 @@ std::string DemangledName(const char* mangled) {
     return name;
 }
 
-const std::vector<AncestorInfo>& TypeInfo::Ancestors() const {
-    if (_ancestorsBuilt) return _ancestors;
+const std::vector<AncestorInfo>& TypeInfo::BuildAncestors() const {
     _ancestors.clear();
     _ancestors.push_back(AncestorInfo{this, {}, 0});
     for (const BaseInfo& base : bases) {
@@ -59,8 +58,7 @@ const std::vector<AncestorInfo>& TypeInfo::Ancestors() const {
     return _ancestors;
 }
 
-const std::vector<ConstructBinding>& TypeInfo::Constructs() const {
-    if (_constructsBuilt) return _constructs;
+const std::vector<ConstructBinding>& TypeInfo::BuildConstructs() const {
     _constructs.clear();
     for (const ConstructInfo& op : ownConstructs) _constructs.push_back(ConstructBinding{&op, AncestorInfo{this, {}, 0}});
     for (const BaseInfo& base : bases) {

@@ -17,8 +17,9 @@ void CachedComponentResolver::Reset(GameObject* injectingObject, DependencySourc
 
 void CachedComponentResolver::Resolve() {
     _affected.clear();
-    _useBakedData = DiSettings::UseBakedDataNow();
-    if (_useBakedData && BakedInjection::BakedInjectionFunctionsCount() > 0)
+    // With no baked function TryInject answers false for every component: skip asking.
+    _useBakedData = DiSettings::UseBakedDataNow() && BakedInjection::BakedInjectionFunctionsCount() > 0;
+    if (_useBakedData)
         Injection::GetAffectedComponents(
             *_injectingObject, [](const Component& c) { return BakedInjection::IsInjectionBaked(c.Type()); }, _affected);
     else

@@ -21,16 +21,7 @@ bool IsAffected(const Component& component, const std::function<bool(const Compo
     return !component.Type()->Constructs().empty();
 }
 
-void CollectAll(GameObject& object, const std::function<bool(const Component&)>& extraCondition,
-                std::vector<AffectedComponent>& affected) {
-    for (std::size_t i = 0; i < object.ComponentCount(); ++i) {
-        Component& component = object.ComponentAt(i);
-        if (IsAffected(component, extraCondition)) affected.push_back({&component, 0});
-    }
-    for (std::size_t i = 0; i < object.ChildCount(); ++i) CollectAll(object.Child(i), extraCondition, affected);
-}
-
-// Nested resolvers: each subtree that carries its own Resolver is left to it.
+// Depth first from `object`; each subtree that carries its own Resolver is left to it.
 void CollectOutsideNested(GameObject& object, int depth, const std::function<bool(const Component&)>& extraCondition,
                           std::vector<AffectedComponent>& affected) {
     for (std::size_t i = 0; i < object.ComponentCount(); ++i) {
@@ -42,14 +33,6 @@ void CollectOutsideNested(GameObject& object, int depth, const std::function<boo
         if (child.GetComponent(TypeOf<Resolver>())) continue;
         CollectOutsideNested(child, depth + 1, extraCondition, affected);
     }
-}
-
-bool HasResolverBelow(const GameObject& object) {
-    for (std::size_t i = 0; i < object.ChildCount(); ++i) {
-        const GameObject& child = object.Child(i);
-        if (child.GetComponent(TypeOf<Resolver>()) || HasResolverBelow(child)) return true;
-    }
-    return false;
 }
 
 } // namespace
@@ -95,10 +78,7 @@ void GetAffectedComponents(GameObject& root, const std::function<bool(const Comp
     // Nested Resolvers count whether their objects are active or not: one on an inactive object
     // injects its subtree itself when that object first wakes, so the outer pass must leave that
     // subtree alone or it would be injected twice.
-    if (!HasResolverBelow(root))
-        CollectAll(root, extraCondition, affected);
-    else
-        CollectOutsideNested(root, 0, extraCondition, affected);
+    CollectOutsideNested(root, 0, extraCondition, affected);
 }
 
 void WarmUp(GameObject& root) {

@@ -12,7 +12,12 @@
 namespace rl {
 
 void RegisterFrameTypes() {
-    DefineValueType<DependencySource>("DependencySource");
+    DefineEnum<DependencySource>("DependencySource", {{"None", 0},
+                                                      {"Local", 2},
+                                                      {"Children", 4},
+                                                      {"Parent", 8},
+                                                      {"Global", 16},
+                                                      {"All", 30}});
     DefineInterface<IDependencyContainer>("IDependencyContainer");
     DefineInterface<IIgnoreByContainer>("IIgnoreByContainer");
     DefineInterface<IInitializable>("IInitializable");

@@ -19,7 +19,8 @@ public:
     // nothing changes and the answer is false, with the stored one in `registered` when given.
     bool TryRegister(const AnyRef& object, AnyRef* registered = nullptr);
     // The object stored under `type`, else the first one (in insertion order) assignable to it,
-    // which is then also stored under `type`.
+    // which is then also stored under `type`. A miss is remembered too, until an object that
+    // can answer it is registered.
     bool TryGet(TypeId type, AnyRef& object);
     void AddAllObjectsTo(ObjectSet& target) const;
     void Clear();

@@ -9,7 +9,7 @@ namespace rl {
 void RegisterLevelTypes() {
     DefineValueType<AssetReference>("AssetReference");
     DefineValueType<std::vector<AssetReference>>("AssetReference[]");
-    DefineValueType<LevelType>("LevelType");
+    DefineEnum<LevelType>("LevelType", {{"Normal", 0}, {"Bonus", 1}});
     DefineInterface<INextLevelIndexProvider>("INextLevelIndexProvider");
     DefineInterface<ILevelProgress>("ILevelProgress").Base<INextLevelIndexProvider>();
     DefineType<LevelSequence>("LevelSequence");

@@ -1,0 +1,14 @@
+// The benchmark executable's main: the game's types are registered once, as the application does
+// at start-up, before any benchmark runs.
+#include "bench/support/bench_types.h"
+
+#include <benchmark/benchmark.h>
+
+int main(int argc, char** argv) {
+    rl::bench::EnsureGameTypesRegistered();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
