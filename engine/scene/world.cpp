@@ -99,8 +99,10 @@ void World::EnableComponent(Component& component) {
     if (component._onEnableCalled) return;
     component._onEnableCalled = true;
     component._updateSlot = static_cast<int>(_updateList.size());
-    if (!_updateList.empty() && _updateList.back() && ByExecutionOrder(&component, _updateList.back()))
-        _updateListNeedsSort = true;
+    // Compare with the last enabled component, not with a hole a disabled one left at the end:
+    // otherwise a component that belongs earlier is appended and never sorted into place.
+    auto last = std::find_if(_updateList.rbegin(), _updateList.rend(), [](const Component* c) { return c; });
+    if (last != _updateList.rend() && ByExecutionOrder(&component, *last)) _updateListNeedsSort = true;
     _updateList.push_back(&component);
     if (!component._started) _startQueue.emplace_back(component.Id(), &component);
     Call(component, "OnEnable", [&] { component.OnEnable(); });
@@ -121,6 +123,8 @@ void World::RunStarts() {
     while (!_startQueue.empty()) {
         auto queue = std::move(_startQueue);
         _startQueue.clear();
+        // Components destroyed before their Start are freed: drop them before the sort reads them.
+        std::erase_if(queue, [](const auto& entry) { return !object_table::IsAlive(entry.first); });
         std::stable_sort(queue.begin(), queue.end(),
                          [](const auto& a, const auto& b) { return ByExecutionOrder(a.second, b.second); });
         for (auto& [id, component] : queue) {
@@ -207,6 +211,15 @@ void World::SetPaused(bool paused) {
 }
 
 void World::Quit() {
+    if (_inFrame || _callbackDepth > 0)
+        _quitRequested = true;
+    else
+        QuitNow();
+}
+
+void World::QuitNow() {
+    _quitRequested = false;
+    _hasQuit = true;
     std::vector<Component*> enabled(_updateList);
     for (Component* component : enabled)
         if (component && component->_onEnableCalled)
@@ -222,7 +235,21 @@ void World::EndOfFrame() {
     // from Awake cannot spin here.
     auto loads = std::move(_pendingLoads);
     _pendingLoads.clear();
-    for (auto& [name, mode] : loads) LoadNow(name, mode);
+    if (_quitRequested) {
+        QuitNow(); // nothing else is loaded after quitting
+        return;
+    }
+    for (auto& [name, mode] : loads) {
+        // The callback that asked for the load has returned, so nobody can catch a builder's
+        // exception here; it is logged like a callback's and the frame still ends.
+        try {
+            LoadNow(name, mode);
+        } catch (const std::exception& e) {
+            log::Error(nullptr, "Loading scene '{}' threw: {}", name, e.what());
+        } catch (...) {
+            log::Error(nullptr, "Loading scene '{}' threw an exception that is not a std::exception", name);
+        }
+    }
 }
 
 // [SECTION] Objects
@@ -386,12 +413,16 @@ void World::DontDestroyOnLoad(GameObject& root) {
 GameObject& World::CreateHierarchy(Scene& scene, std::string name, const std::function<void(GameObject&)>& build,
                                    GameObject* parent) {
     ++_batchDepth;
+    // Nested hierarchies that this build completes are queued for the enclosing batch; if the build
+    // then fails they are dropped with it, or the next batch would wake freed objects.
+    const std::size_t queuedBefore = _batchRoots.size();
     GameObject* root = nullptr;
     try {
         root = &scene.CreateGameObject(std::move(name), parent);
         build(*root);
     } catch (...) {
         --_batchDepth;
+        _batchRoots.resize(queuedBefore);
         if (root) std::erase_if(root->SiblingList(), [&](const auto& s) { return s.get() == root; });
         throw;
     }

@@ -94,8 +94,10 @@ public:
     bool InFrame() const { return _inFrame; }
     // The application went to the background (true) or came back (false).
     void SetPaused(bool paused);
-    // OnApplicationQuit for every enabled component, then every scene is torn down.
+    // OnApplicationQuit for every enabled component, then every scene is torn down. Asked for
+    // during a frame, it happens at the end of that frame (the caller may be one of the components).
     void Quit();
+    bool HasQuit() const { return _hasQuit; }
 
 private:
     friend class Component;
@@ -123,6 +125,7 @@ private:
     void DestroyNow(Component& component);
     void TearDown(const std::vector<Scene*>& scenes);
     void LoadNow(const std::string& name, LoadSceneMode mode);
+    void QuitNow();
     Asset* AddAsset(TypeId type, std::string name);
 
     WorldServices _services;
@@ -130,6 +133,8 @@ private:
     double _fixedAccumulator = 0.0;
     double _lastTick = -1.0;
     bool _inFrame = false;
+    bool _quitRequested = false;
+    bool _hasQuit = false;
     int _callbackDepth = 0;
     int _batchDepth = 0;
 

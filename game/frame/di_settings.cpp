@@ -3,7 +3,11 @@
 #include "engine/core/errors.h"
 #include "engine/scene/world.h"
 
+// GCC 12 reports a false maybe-uninitialized inside <regex> at -O2 with the sanitizers.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <regex>
+#pragma GCC diagnostic pop
 
 namespace rl {
 namespace {

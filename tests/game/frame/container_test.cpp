@@ -6,6 +6,7 @@
 #include "game/frame/di.h"
 #include "game/frame/frame_errors.h"
 #include "game/frame/poco_injection.h"
+#include "tests/support/argument_errors.h"
 #include "tests/support/world_fixture.h"
 
 #include <gmock/gmock.h>
@@ -242,14 +243,7 @@ TEST_F(ContainerTest, UsingAGoneServiceThrowsAClearError) {
 }
 
 TEST_F(ContainerTest, ArgumentErrorsNameTheArgument) {
-    auto paramOf = [](auto&& call) {
-        try {
-            call();
-        } catch (const ArgumentNullError& e) {
-            return e.ParamName();
-        }
-        return std::string("no error");
-    };
+    auto paramOf = [](auto&& call) { return test::NullArgumentName(call); };
     EXPECT_EQ(paramOf([] { ConfigurableDependencyContainer({}); }), "composeDependencies");
     EXPECT_EQ(paramOf([] { ContainerBuilder({}); }), "resolutionFunction");
     EXPECT_EQ(paramOf([] { ContainerBuilder([](TypeId, AnyRef&) { return false; }).Register(AnyRef{}); }), "obj");

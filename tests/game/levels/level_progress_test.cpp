@@ -4,6 +4,7 @@
 #include "game/levels/level_utils.h"
 #include "game/levels/prefs_level_progress.h"
 #include "platform/key_value_store.h"
+#include "tests/support/argument_errors.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/world_fixture.h"
 
@@ -121,14 +122,7 @@ TEST_F(LevelProgressTest, BadSequencesAndArgumentsAreRefused) {
     }
     EXPECT_THROW(MakeSequence(2)[2], ArgumentOutOfRangeError);
     EXPECT_THROW(MakeSequence(2)[-1], ArgumentOutOfRangeError);
-    auto nullName = [](auto&& call) {
-        try {
-            call();
-        } catch (const ArgumentNullError& e) {
-            return e.ParamName();
-        }
-        return std::string("none");
-    };
+    auto nullName = [](auto&& call) { return NullArgumentName(call); };
     EXPECT_EQ(nullName([&] { LevelUtils::GetNextLevelTemplate(nullptr, &progress); }), "levelSequence");
     EXPECT_EQ(nullName([&] { LevelUtils::GetNextLevelTemplate(&empty, nullptr); }), "nextLevelIndexProvider");
     EXPECT_EQ(nullName([] { LevelUtils::GetLevelTemplate(nullptr, 0); }), "levelSequence");
