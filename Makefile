@@ -7,12 +7,9 @@ CTEST_JOBS ?= $(JOBS)
 setup:
 	bash scripts/install-deps.sh
 
-build/%/build.ninja: CMakeLists.txt CMakePresets.json
-	cmake --preset $*
-
 play: setup
 	cmake --preset release
-	cmake --build --preset release -j $(JOBS)
+	cmake --build --preset release -j $(JOBS) --target ridgeline
 	./build/release/app/ridgeline
 
 test: setup
@@ -27,7 +24,7 @@ test-sanitized: setup
 
 bench: setup
 	cmake --preset release
-	cmake --build --preset release -j $(JOBS)
+	cmake --build --preset release -j $(JOBS) --target ridgeline_bench
 	./build/release/bench/ridgeline_bench $(BENCH_ARGS)
 
 format:

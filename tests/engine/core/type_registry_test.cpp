@@ -124,8 +124,13 @@ TEST_F(TypeRegistryTest, CastToAdjustsThePointerForEveryAncestor) {
     }
     // Calls through the cast pointers reach the right object.
     pickup.serial = 7;
-    EXPECT_EQ(static_cast<IHorn*>(CastTo(whole, TypeOf<Pickup>(), TypeOf<IHorn>()))->Honk(), "pickup 7");
-    EXPECT_EQ(static_cast<ISteer*>(CastTo(whole, TypeOf<Pickup>(), TypeOf<ISteer>()))->Lock(), 37);
+    // Kept in locals: GCC 12 at -O3 crashes on the call through the cast in one expression.
+    auto* horn = static_cast<IHorn*>(CastTo(whole, TypeOf<Pickup>(), TypeOf<IHorn>()));
+    auto* steer = static_cast<ISteer*>(CastTo(whole, TypeOf<Pickup>(), TypeOf<ISteer>()));
+    const std::string honk = horn->Honk();
+    const int lock = steer->Lock();
+    EXPECT_EQ(honk, "pickup 7");
+    EXPECT_EQ(lock, 37);
     EXPECT_EQ(CastTo(nullptr, TypeOf<Pickup>(), TypeOf<IHorn>()), nullptr);
 }
 
