@@ -6,6 +6,8 @@
 #include "game/frame/fallback_dependency_container.h"
 #include "game/frame/ignore_by_container.h"
 #include "game/frame/list_dependency_container.h"
+#include "game/frame/register_event_types.h"
+#include "game/frame/register_validation_types.h"
 #include "game/frame/resolver.h"
 #include "game/frame/root_dependency_container.h"
 
@@ -30,6 +32,9 @@ void RegisterFrameTypes() {
     DefineType<IgnoreByContainer>("IgnoreByContainer").Base<Component>().Implements<IIgnoreByContainer>();
     DefineType<Resolver>("Resolver");
     DefineType<DiSettings>("DiSettings");
+
+    RegisterEventTypes();
+    RegisterValidationTypes();
 }
 
 } // namespace rl

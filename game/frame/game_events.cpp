@@ -1,0 +1,7 @@
+#include "game/frame/game_events.h"
+
+namespace rl {
+
+GameEvent GameEvents::Lost;
+
+} // namespace rl

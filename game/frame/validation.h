@@ -1,0 +1,55 @@
+#pragma once
+// Lookups of components a component cannot work without. Each answers the component or throws
+// an error derived from ComponentValidationErrorBase (validation_errors.h) that names the type
+// and where it was looked for, so a broken hierarchy fails with a message instead of a null.
+//
+// A null context throws ArgumentNullError("context"), a null type ArgumentNullError("type").
+// The typed forms answer the component as T.
+
+#include "engine/core/object.h"
+#include "engine/core/type_info.h"
+#include "engine/scene/component.h"
+
+namespace rl {
+
+// On the context's own object.
+Component& Require(const Component* context, TypeId type);
+// On the context's object, then its active ancestors, nearest first.
+Component& RequireInParent(const Component* context, TypeId type);
+// On the context's object, then its active descendants, depth first.
+Component& RequireInChildren(const Component* context, TypeId type);
+// A component on any active object of the loaded scenes, in scene and hierarchy order; for an
+// asset type, the first such asset. The context is optional and only named in the error.
+Object& RequireAnywhere(const Component* context, TypeId type);
+// On the object of the nearest anchor (IAnchor on the context's object or above) or below it.
+Component& RequireFromAnchor(const Component* context, TypeId type);
+
+namespace detail {
+template <class T>
+T& As(Object& found) {
+    return *static_cast<T*>(CastTo(dynamic_cast<void*>(&found), found.Type(), TypeOf<T>()));
+}
+} // namespace detail
+
+template <class T>
+T& Require(const Component* context) {
+    return detail::As<T>(Require(context, TypeOf<T>()));
+}
+template <class T>
+T& RequireInParent(const Component* context) {
+    return detail::As<T>(RequireInParent(context, TypeOf<T>()));
+}
+template <class T>
+T& RequireInChildren(const Component* context) {
+    return detail::As<T>(RequireInChildren(context, TypeOf<T>()));
+}
+template <class T>
+T& RequireAnywhere(const Component* context = nullptr) {
+    return detail::As<T>(RequireAnywhere(context, TypeOf<T>()));
+}
+template <class T>
+T& RequireFromAnchor(const Component* context) {
+    return detail::As<T>(RequireFromAnchor(context, TypeOf<T>()));
+}
+
+} // namespace rl
