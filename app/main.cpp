@@ -1,45 +1,31 @@
 // ridgeline: the game, and the small tools that inspect and repair its files.
 //
-//     ridgeline [--data-dir DIR] [--headless] [--frames N]
+//     ridgeline [--data-dir DIR] [--content DIR] [--headless] [--frames N]
+//     ridgeline --validate DIR
 //     ridgeline [--data-dir DIR] kv list | get KEY | set KEY VALUE [--int|--float|--string] | delete KEY
 
-#include "app/game_bootstrap.h"
 #include "app/kv_command.h"
+#include "app/play.h"
+#include "engine/assets/validate_content_command.h"
 #include "engine/core/log.h"
-#include "engine/scene/headless_runner.h"
-#include "engine/scene/world.h"
 #include "engine/storage/data_folder.h"
-#include "engine/storage/sqlite_key_value_store.h"
 #include "game/register_game_types.h"
 
 #include <CLI/CLI.hpp>
 
 #include <iostream>
 
-namespace {
-
-int PlayHeadless(const std::filesystem::path& dataDir, int frames) {
-    rl::RegisterGameTypes();
-    rl::SqliteKeyValueStore store(rl::SqliteKeyValueStore::DefaultPath(dataDir));
-    rl::World world({&store, nullptr});
-    rl::RegisterGameScenes(world);
-    rl::log::Info(nullptr, "Ridgeline starting headless; data folder {}", dataDir.string());
-    world.LoadScene("game");
-    rl::HeadlessRunner(world).RunFrames(frames);
-    rl::log::Info(nullptr, "Ran {} frames ({:.2f} s of game time)", world.Time().frameCount, world.Time().time);
-    world.Quit();
-    return 0;
-}
-
-} // namespace
-
 int main(int argc, char** argv) {
     CLI::App app{"Ridgeline: level after level of obstacle tracks."};
     app.require_subcommand(0, 1);
     std::string dataDir = rl::DefaultDataFolder().string();
+    std::string contentDir = RIDGELINE_DEFAULT_CONTENT;
+    std::string validateDir;
     bool headless = false;
     int frames = 600;
     app.add_option("--data-dir", dataDir, "Folder of saves and settings")->capture_default_str();
+    app.add_option("--content", contentDir, "Folder of designer data")->capture_default_str();
+    app.add_option("--validate", validateDir, "Check every designer data file under DIR, report all errors, exit");
     app.add_flag("--headless", headless, "Run without a window");
     app.add_option("--frames", frames, "Frames to run, then exit")->check(CLI::NonNegativeNumber)->capture_default_str();
 
@@ -73,6 +59,8 @@ int main(int argc, char** argv) {
     CLI11_PARSE(app, argc, argv);
 
     if (kvApp->parsed()) return rl::RunKvCommand(kv, dataDir, std::cout, std::cerr);
+    rl::RegisterGameTypes();
+    if (!validateDir.empty()) return rl::ValidateContentCommand(validateDir, std::cout, std::cerr);
     if (!headless) rl::log::Info(nullptr, "There is no window yet: running headless.");
-    return PlayHeadless(dataDir, frames);
+    return rl::PlayHeadless({dataDir, contentDir, frames});
 }

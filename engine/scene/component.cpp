@@ -1,5 +1,7 @@
 #include "engine/scene/component.h"
 
+#include "engine/core/log.h"
+#include "engine/scene/routine_scheduler.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/world.h"
 
@@ -19,6 +21,18 @@ void Component::SetEnabled(bool enabled) {
 }
 
 bool Component::IsActiveAndEnabled() const { return _enabled && _gameObject->ActiveInHierarchy(); }
+
+RoutineHandle Component::StartRoutine(Routine routine) {
+    if (!_awoken || !IsActiveAndEnabled()) {
+        log::Warning(this, "StartRoutine: the component is not awake, active and enabled; the routine was stopped.");
+        return {}; // the routine goes with its parameter, never having run
+    }
+    return GetWorld()._routines->Start(*this, std::move(routine));
+}
+
+void Component::StopRoutine(RoutineHandle routine) { GetWorld()._routines->Stop(*this, routine); }
+
+void Component::StopAllRoutines() { GetWorld()._routines->StopAll(*this); }
 
 std::string Component::DisplayName() const {
     return _gameObject->Name() + " (" + (Type() ? Type()->name : std::string("Component")) + ")";

@@ -14,6 +14,7 @@
 
 #include "engine/core/object.h"
 #include "engine/core/type_info.h"
+#include "engine/scene/routine.h"
 
 #include <string>
 
@@ -37,6 +38,16 @@ public:
 
     template <class T>
     T* GetComponent() const;
+
+    // [SECTION] Routines (engine/scene/routine.h)
+    // Runs the routine at once up to its first suspension; the world then advances it once a
+    // frame. Its routines stop (are destroyed, never resumed) when the component is disabled or
+    // destroyed, or its object deactivated. Started on a component that is not awake, active and
+    // enabled, the routine is stopped at once and a warning logged.
+    RoutineHandle StartRoutine(Routine routine);
+    // Stops a routine this component started; any other handle is ignored.
+    void StopRoutine(RoutineHandle routine);
+    void StopAllRoutines();
 
 protected:
     Component() = default;

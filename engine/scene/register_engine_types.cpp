@@ -1,6 +1,7 @@
 #include "engine/scene/register_engine_types.h"
 
 #include "engine/assets/asset.h"
+#include "engine/assets/register_asset_types.h"
 #include "engine/core/type_builder.h"
 #include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
@@ -19,6 +20,7 @@ void RegisterEngineTypes() {
     DefineType<GameObject>("GameObject").Base<Object>();
     DefineType<Component>("Component").Base<Object>();
     DefineType<Asset>("Asset").Base<Object>();
+    RegisterAssetTypes();
 }
 
 } // namespace rl

@@ -1,10 +1,12 @@
 #include "engine/scene/world.h"
 
 #include "engine/assets/asset.h"
+#include "engine/assets/content.h"
 #include "engine/core/errors.h"
 #include "engine/core/log.h"
 #include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/routine_scheduler.h"
 
 #include <algorithm>
 
@@ -40,13 +42,23 @@ World::World(WorldServices services) : _services(services) {
     if (!_services.keyValues) throw ArgumentNullError("keyValues");
     if (g_current) throw InvalidOperationError("Only one World can exist at a time.");
     g_current = this;
+    _routines = std::make_unique<RoutineScheduler>(*this);
+    _sceneLoads = std::make_unique<SceneLoadQueue>();
+    _loader = std::make_unique<AsyncLoader>();
+    if (!_services.contentRoot.empty()) _content = std::make_unique<Content>(*this, _services.contentRoot);
 }
 
 World::~World() {
     TearDown(LoadedScenes());
     _scenes.clear();
+    _content.reset(); // its scene prototypes, before the assets they may refer to
     _assets.clear();
     g_current = nullptr;
+}
+
+Content& World::GetContent() const {
+    if (!_content) throw InvalidOperationError("This world reads no content folder.");
+    return *_content;
 }
 
 World& World::Current() {
@@ -109,6 +121,8 @@ void World::EnableComponent(Component& component) {
 }
 
 void World::DisableComponent(Component& component) {
+    // Before the check: a routine may have started in Awake, before the component was enabled.
+    _routines->StopAll(component);
     if (!component._onEnableCalled) return;
     component._onEnableCalled = false;
     _updateList[static_cast<std::size_t>(component._updateSlot)] = nullptr;
@@ -172,6 +186,9 @@ void World::Step(double deltaSeconds) {
     _time.unscaledTime += deltaSeconds;
     _time.time += _time.deltaTime;
 
+    // What the worker has finished reaches the game before anything else runs.
+    _loader->FinishCompleted();
+    _sceneLoads->BeginFrame();
     RunStarts();
     _fixedAccumulator += _time.deltaTime;
     constexpr double kEpsilon = 1e-9; // 0.02 steps summed from float deltas must not lose a step
@@ -189,6 +206,7 @@ void World::Step(double deltaSeconds) {
     }
     RunStarts();
     RunPhase(Phase::Update);
+    _routines->Advance();
     RunPhase(Phase::LateUpdate);
     EndOfFrame();
     ++_time.frameCount;
@@ -250,6 +268,8 @@ void World::EndOfFrame() {
             log::Error(nullptr, "Loading scene '{}' threw an exception that is not a std::exception", name);
         }
     }
+    _sceneLoads->ActivateReady(
+        [this](const std::string& name, const SceneBuilder& build) { LoadNow(name, LoadSceneMode::Single, &build); });
 }
 
 // [SECTION] Objects
@@ -309,7 +329,15 @@ void World::FindObjectsOfType(TypeId type, std::vector<Component*>& out) const {
 
 void World::RegisterScene(std::string name, SceneBuilder build) {
     if (!build) throw ArgumentNullError("build");
+    _scenePreparations.erase(name);
+    if (std::find(_sceneOrder.begin(), _sceneOrder.end(), name) == _sceneOrder.end()) _sceneOrder.push_back(name);
     _sceneBuilders[std::move(name)] = std::move(build);
+}
+
+const std::string& World::SceneNameAt(int index) const {
+    if (index < 0 || index >= static_cast<int>(_sceneOrder.size()))
+        throw ArgumentOutOfRangeError("index", "No scene has the build index " + std::to_string(index) + ".");
+    return _sceneOrder[static_cast<std::size_t>(index)];
 }
 
 void World::LoadScene(std::string_view name, LoadSceneMode mode) {
@@ -340,7 +368,7 @@ void World::TearDown(const std::vector<Scene*>& scenes) {
     }
 }
 
-void World::LoadNow(const std::string& name, LoadSceneMode mode) {
+void World::LoadNow(const std::string& name, LoadSceneMode mode, const SceneBuilder* build) {
     auto builder = _sceneBuilders.find(name);
     if (mode == LoadSceneMode::Single) {
         std::vector<Scene*> replaced;
@@ -355,7 +383,7 @@ void World::LoadNow(const std::string& name, LoadSceneMode mode) {
 
     ++_batchDepth;
     try {
-        builder->second(scene);
+        (build ? *build : builder->second)(scene);
     } catch (...) {
         // Nothing of it has woken yet, so it goes without callbacks: no half-built scene stays.
         --_batchDepth;
@@ -436,6 +464,28 @@ GameObject& World::CreateHierarchy(Scene& scene, std::string name, const std::fu
         WakeSubtrees(roots);
     }
     return *root;
+}
+
+// [SECTION] Asynchronous loading
+
+void World::RegisterPreparedScene(std::string name, ScenePreparation prepare) {
+    if (!prepare) throw ArgumentNullError("prepare");
+    if (std::find(_sceneOrder.begin(), _sceneOrder.end(), name) == _sceneOrder.end()) _sceneOrder.push_back(name);
+    // LoadScene cannot wait for the worker: it prepares here, then builds.
+    _sceneBuilders[name] = [prepare](Scene& scene) {
+        LoadProgress progress;
+        prepare(progress)(scene);
+    };
+    _scenePreparations[std::move(name)] = std::move(prepare);
+}
+
+SceneLoadOperation World::LoadSceneAsync(std::string_view name) {
+    auto builder = _sceneBuilders.find(name);
+    if (builder == _sceneBuilders.end())
+        throw ArgumentError("LoadSceneAsync: no scene named '" + std::string(name) + "'.");
+    auto preparation = _scenePreparations.find(name);
+    if (preparation == _scenePreparations.end()) return _sceneLoads->Add(std::string(name), builder->second);
+    return _sceneLoads->Add(std::string(name), _loader->Load("scene:" + std::string(name), preparation->second));
 }
 
 // [SECTION] Assets

@@ -2,18 +2,22 @@
 // The world: loaded scenes, the frame lifecycle, time and the engine's services.
 //
 // One world exists at a time (World::Current()); it is made by the application or by a test and
-// owns every scene, object and asset. Everything runs on the main thread.
+// owns every scene, object and asset. Everything runs on the main thread but the worker parts of
+// loads (Loader()).
 //
-// The frame (Step) is documented in docs/frame-order.md; in short: starts, fixed steps, Update,
-// LateUpdate, then the end of the frame, where destroyed objects go and a scene load requested
-// during the frame takes effect. Changes made from inside callbacks never invalidate the walk in
-// progress: new components join the lists for the next phase, removed ones are skipped.
+// The frame (Step) is documented in docs/frame-order.md; in short: finished loads, starts, fixed
+// steps, Update, routines, LateUpdate, then the end of the frame, where destroyed objects go and a
+// scene load requested during the frame takes effect. Changes made from inside callbacks never
+// invalidate the walk in progress: new components join the lists for the next phase, removed ones
+// are skipped.
 
 #include "engine/core/clock.h"
 #include "engine/core/frame_time.h"
 #include "engine/core/type_info.h"
+#include "engine/scene/async_scene_load.h"
 #include "engine/scene/scene.h"
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -25,16 +29,19 @@
 namespace rl {
 
 class Asset;
+class Content;
 class Component;
 class GameObject;
 class IKeyValueStore;
 class Object;
+class RoutineScheduler;
 
 enum class LoadSceneMode { Single, Additive };
 
 struct WorldServices {
     IKeyValueStore* keyValues = nullptr; // required
     IClock* clock = nullptr;             // for Tick(); Step(delta) needs none
+    std::filesystem::path contentRoot;   // the designer data folder; empty: none
 };
 
 class World {
@@ -48,11 +55,16 @@ public:
     static World* TryCurrent();
 
     IKeyValueStore& KeyValues() const { return *_services.keyValues; }
+    // The designer data of WorldServices::contentRoot; InvalidOperationError without one.
+    Content& GetContent() const;
     FrameTime& Time() { return _time; }
     const FrameTime& Time() const { return _time; }
 
     // [SECTION] Scenes
+    // Scenes are numbered in the order they are first registered (their build index).
     void RegisterScene(std::string name, SceneBuilder build);
+    // The name of the scene with that build index; ArgumentOutOfRangeError ("index") otherwise.
+    const std::string& SceneNameAt(int index) const;
     // Single replaces every loaded scene but the persistent one: all their components are disabled,
     // then all destroyed, before the new scene is built. Requested during a frame or from inside a
     // callback, the load takes effect at the end of the frame; otherwise at once.
@@ -71,6 +83,21 @@ public:
     GameObject& CreateHierarchy(Scene& scene, std::string name, const std::function<void(GameObject&)>& build,
                                 GameObject* parent = nullptr);
 
+    // [SECTION] Asynchronous loading
+    // The worker thread for file and asset loading (engine/assets/async_load.h). Loads finish on
+    // the main thread at the start of a frame; jobs left when the world goes are abandoned.
+    AsyncLoader& Loader() { return *_loader; }
+    // A scene whose data is made off the main thread, e.g. read from a content file: `prepare`
+    // runs on the worker and returns the builder, holding what it prepared, that builds the scene
+    // on the main thread. LoadScene runs both at once on the main thread; LoadSceneAsync runs
+    // `prepare` as the load keyed "scene:<name>", so two requests share one preparation.
+    void RegisterPreparedScene(std::string name, ScenePreparation prepare);
+    // Prepares the scene in the background, then holds it until the operation allows activation;
+    // the scene is activated as a Single LoadScene at the end of the first frame in which it is
+    // both prepared and allowed. A scene registered with only a builder is prepared at the start
+    // of the next frame. Throws ArgumentError for a scene that is not registered.
+    SceneLoadOperation LoadSceneAsync(std::string_view name);
+
     // [SECTION] Objects
     // A game object (with its subtree) or a component goes at the end of the frame; until then it
     // is still there. Safe from any callback; destroying twice is harmless.
@@ -84,6 +111,8 @@ public:
     T& CreateAsset(std::string name) {
         return dynamic_cast<T&>(*AddAsset(TypeOf<T>(), std::move(name)));
     }
+    // The same for a type named in designer data.
+    Asset& CreateAsset(TypeId type, std::string name) { return *AddAsset(type, std::move(name)); }
     // The first asset assignable to `type`, in creation order, or null.
     Asset* FindAsset(TypeId type) const;
 
@@ -103,6 +132,7 @@ private:
     friend class Component;
     friend class GameObject;
     friend class Scene;
+    friend class RoutineScheduler; // runs routine code as callback code
 
     enum class Phase { FixedUpdate, Update, LateUpdate };
 
@@ -124,7 +154,8 @@ private:
     void DestroyNow(GameObject& object);
     void DestroyNow(Component& component);
     void TearDown(const std::vector<Scene*>& scenes);
-    void LoadNow(const std::string& name, LoadSceneMode mode);
+    // `build` null: the scene's registered builder.
+    void LoadNow(const std::string& name, LoadSceneMode mode, const SceneBuilder* build = nullptr);
     void QuitNow();
     Asset* AddAsset(TypeId type, std::string name);
 
@@ -139,6 +170,8 @@ private:
     int _batchDepth = 0;
 
     std::map<std::string, SceneBuilder, std::less<>> _sceneBuilders;
+    std::vector<std::string> _sceneOrder; // by build index
+    std::map<std::string, ScenePreparation, std::less<>> _scenePreparations;
     std::vector<std::unique_ptr<Scene>> _scenes;
     Scene* _activeScene = nullptr;
     Scene* _persistentScene = nullptr;
@@ -152,6 +185,12 @@ private:
     std::vector<ObjectId> _destroyQueue;
 
     std::vector<std::unique_ptr<Asset>> _assets;
+
+    std::unique_ptr<Content> _content;
+    std::unique_ptr<RoutineScheduler> _routines;
+    std::unique_ptr<SceneLoadQueue> _sceneLoads;
+    // Last, so it goes first: its thread is joined before anything a job could touch is freed.
+    std::unique_ptr<AsyncLoader> _loader;
 };
 
 } // namespace rl

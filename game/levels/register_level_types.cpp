@@ -1,6 +1,7 @@
 #include "game/levels/register_level_types.h"
 
 #include "game/levels/level_sequence.h"
+#include "game/levels/level_template_cache.h"
 #include "game/levels/level_type.h"
 #include "game/levels/prefs_level_progress.h"
 
@@ -14,6 +15,7 @@ void RegisterLevelTypes() {
     DefineInterface<ILevelProgress>("ILevelProgress").Base<INextLevelIndexProvider>();
     DefineType<LevelSequence>("LevelSequence");
     DefineType<PrefsLevelProgress>("PrefsLevelProgress");
+    DefineType<LevelTemplateCache>("LevelTemplateCache");
 }
 
 } // namespace rl

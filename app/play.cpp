@@ -1,0 +1,34 @@
+#include "app/play.h"
+
+#include "engine/core/log.h"
+#include "engine/scene/headless_runner.h"
+#include "engine/scene/world.h"
+#include "engine/storage/sqlite_key_value_store.h"
+#include "game/frame/startup/game_scenes.h"
+
+namespace rl {
+
+int PlayHeadless(const PlayOptions& options) {
+    SqliteKeyValueStore store(SqliteKeyValueStore::DefaultPath(options.dataDir));
+    World world({&store, nullptr, options.contentDir});
+    RegisterGameScenes(world);
+    log::Info(nullptr, "Ridgeline starting headless; data folder {}, content {}", options.dataDir.string(),
+              options.contentDir.string());
+    world.LoadScene(world.SceneNameAt(0));
+    HeadlessRunner runner(world, 1.0 / 60.0, true);
+    bool reachedGame = false;
+    for (int frame = 0; frame < options.frames && !world.HasQuit(); ++frame) {
+        runner.RunFrames(1);
+        if (!reachedGame && world.ActiveScene() && world.ActiveScene()->Name() == kGameScene) {
+            reachedGame = true;
+            log::Info(nullptr, "The game scene is running (frame {}, {:.2f} s)", world.Time().frameCount,
+                      world.Time().unscaledTime);
+        }
+    }
+    log::Info(nullptr, "Ran {} frames ({:.2f} s of game time)", world.Time().frameCount, world.Time().time);
+    world.Quit();
+    if (!reachedGame) log::Error(nullptr, "The game scene was not reached in {} frames.", options.frames);
+    return reachedGame ? 0 : 1;
+}
+
+} // namespace rl

@@ -1,0 +1,94 @@
+#pragma once
+// Designer data: assets, templates and scenes read from JSON files in the content folder.
+//
+//     Content content(world, "content");
+//     std::vector<ContentError> errors;
+//     Template* car = content.LoadTemplate("templates/car.json", errors);
+//     world.RegisterScene("level_01", content.SceneBuilderFor("scenes/level_01.json"));
+//
+// Loading is all or nothing. A load reads the file and every file it needs that is not loaded yet
+// (nested templates, assets it refers to), checks all of them, and builds them only when none has
+// an error: a bad file leaves nothing behind in the world, and every error of every file involved
+// is reported, not just the first. Loaded files are kept by path (a second load answers the same
+// object); failed ones are not, so that a retry reads them again.
+//
+// A load has two steps, split so that the first can run on a worker thread:
+//   1. ParseContentFile (parsed_content.h): read, parse and check one file on its own. Pure: it
+//      reads only files and the type registry.
+//   2. Content::LoadParsed (main thread): parse what is still missing, check what needs several
+//      files (the kind and type of each referenced file, cycles of nested templates), then build
+//      the assets and template prototypes. Building cannot fail once the checks pass.
+// LoadAsset and LoadTemplate do both on the calling thread.
+
+#include "engine/assets/content_error.h"
+#include "engine/assets/parsed_content.h"
+#include "engine/scene/scene.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace rl {
+
+class Asset;
+class Prototype;
+class Template;
+class World;
+
+class Content {
+public:
+    // Types must all be registered by now: ParseContentFile relies on the registry not changing.
+    Content(World& world, std::filesystem::path root);
+    ~Content();
+    Content(const Content&) = delete;
+    Content& operator=(const Content&) = delete;
+
+    const std::filesystem::path& Root() const { return _root; }
+
+    // An asset file or a template file (a Template is an asset); null with errors otherwise.
+    Asset* LoadAsset(std::string_view path, std::vector<ContentError>& errors);
+    Template* LoadTemplate(std::string_view path, std::vector<ContentError>& errors);
+    // Step 2 alone: `parsed` holds results of ParseContentFile for `path` and any of the files it
+    // needs (ParsedContent::dependencies names them); the others are read now. Main thread.
+    Asset* LoadParsed(std::string_view path, std::vector<ParsedContent> parsed,
+                      std::vector<ContentError>& errors);
+    // The asset or template already loaded from `path`, or null.
+    Asset* FindLoaded(std::string_view path) const;
+
+    // Builds the roots of a scene file into the scene the world is loading. On errors it throws a
+    // ContentLoadError with all of them, and the world drops the half-made scene. The builder keeps
+    // a pointer to this Content, which must outlive the world's use of it.
+    SceneBuilder SceneBuilderFor(std::string path);
+    // The same from files already parsed (on a worker, see template_loading.h): builds the scene
+    // file's roots into `scene`, or throws ContentLoadError.
+    void BuildScene(const std::string& path, std::vector<ParsedContent> parsed, Scene& scene);
+
+    // Loads every *.json file under the root; every error found, each once.
+    std::vector<ContentError> ValidateAll();
+
+private:
+    struct Load;
+    class BuildLinker;
+    enum Kinds : unsigned { kAsset = 1, kTemplate = 2, kScene = 4, kAny = 7 };
+
+    bool LoadPath(std::string_view path, unsigned allowed, std::vector<ParsedContent> parsed,
+                  std::vector<ContentError>& errors);
+    const Prototype* LoadScene(const std::string& path, std::vector<ContentError>& errors);
+    void Gather(const std::string& path, Load& load, std::unordered_map<std::string, ParsedContent>& parsed);
+    ContentKind KindOf(const std::string& path, const Load& load, TypeId& type) const;
+    void CheckDependencies(const Load& load, std::vector<ContentError>& errors) const;
+    std::vector<std::size_t> NestingOrder(const Load& load, std::vector<ContentError>& errors) const;
+    void Build(Load& load, const std::vector<std::size_t>& nestingOrder);
+    std::unique_ptr<Prototype> BuildPrototype(const ParsedContent& parsed);
+    void Write(ReadScope& scope, void* whole, const std::vector<ParsedField>& fields);
+
+    World& _world;
+    std::filesystem::path _root;
+    std::unordered_map<std::string, Asset*> _assets;
+    std::unordered_map<std::string, std::unique_ptr<Prototype>> _scenes;
+};
+
+} // namespace rl

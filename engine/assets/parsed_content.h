@@ -1,0 +1,101 @@
+#pragma once
+// Reading a designer data file, the part of loading that can run on any thread.
+//
+// ParseContentFile reads the file, parses the JSON and checks everything that the file alone can
+// tell: types exist and are of the right kind, field names exist, values have the right shape and
+// range, local ids are unique and every local reference names one of an assignable type, paths are
+// well formed and name existing files. It touches no world, asset or scene and reads only the type
+// registry (complete and unchanging once start-up has registered the types) and the files, so a
+// loader may run it on a worker thread and hand the result to Content::LoadParsed on the main
+// thread, which checks what needs the other files (kinds and types of referenced files, cycles of
+// nested templates) and builds the objects. Make the Content before the first worker parse: its
+// constructor builds the registry's derived tables, which would otherwise be built on first use.
+//
+// The result is a plain value: it holds the document and, for each object, component and field,
+// what the build step needs without looking anything up again.
+
+#include "engine/assets/content_error.h"
+#include "engine/assets/value_reader.h"
+#include "engine/core/type_info.h"
+
+#include <filesystem>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace rl {
+
+enum class ContentKind { Unknown, Asset, Template, Scene };
+
+// A field set in the file: the field, the cast from the exact type to the one that declares it,
+// and the JSON value (inside ParsedContent::document).
+struct ParsedField {
+    const FieldInfo* field = nullptr;
+    const AncestorInfo* declaring = nullptr;
+    const Json* value = nullptr;
+    std::string pointer;
+};
+
+struct ParsedComponent {
+    TypeId type = nullptr;
+    bool enabled = true;
+    std::vector<ParsedField> fields;
+};
+
+// An object of a template or scene file, in depth-first order (a parent before its children).
+// An object with `nestedTemplate` is an instance of that template: its name, activity and
+// placement, when given, replace those of the template's root.
+struct ParsedObject {
+    int parent = -1; // index in ParsedContent::objects; -1 for a root
+    std::string nestedTemplate;
+    std::optional<std::string> name;
+    std::optional<bool> active;
+    std::optional<glm::vec3> position;
+    std::optional<glm::quat> rotation;
+    std::optional<glm::vec3> scale;
+    std::vector<ParsedComponent> components;
+};
+
+// What a local id names: an object, or one of its components.
+struct LocalTarget {
+    int object = -1;
+    int component = -1; // -1: the object itself
+    std::string pointer;
+    TypeId type = nullptr; // GameObject, or the component's type; null when that type was wrong
+};
+
+// Another content file this one needs loaded first.
+struct ContentDependency {
+    enum class Kind { NestedTemplate, AssetReference };
+    Kind kind = Kind::NestedTemplate;
+    std::string path;
+    TypeId target = nullptr; // AssetReference: T of the Ref<T>
+    std::string pointer;     // where the file names it
+};
+
+struct ParsedContent {
+    std::string path;
+    ContentKind kind = ContentKind::Unknown;
+    std::shared_ptr<const Json> document;
+
+    TypeId assetType = nullptr; // Asset files
+    std::vector<ParsedField> assetFields;
+
+    std::vector<ParsedObject> objects; // Template (one root) and Scene files
+    std::unordered_map<std::string, LocalTarget> ids;
+
+    std::vector<ContentDependency> dependencies;
+    std::vector<ContentError> errors;
+
+    bool Succeeded() const { return errors.empty(); }
+};
+
+// `path` is a content path, relative to `root`.
+ParsedContent ParseContentFile(const std::filesystem::path& root, std::string_view path);
+
+} // namespace rl

@@ -1,0 +1,56 @@
+#include "engine/assets/template_loading.h"
+
+#include "engine/assets/content.h"
+#include "engine/assets/parsed_content.h"
+#include "engine/assets/template.h"
+#include "engine/scene/world.h"
+
+#include <set>
+
+namespace rl {
+namespace {
+
+// The file and, breadth first, every file it names that has no error of its own.
+std::vector<ParsedContent> ParseWithDependencies(const std::filesystem::path& root, const std::string& path,
+                                                 LoadProgress& progress) {
+    std::vector<ParsedContent> parsed;
+    std::vector<std::string> queue{path};
+    std::set<std::string> seen{path};
+    for (std::size_t next = 0; next < queue.size(); ++next) {
+        parsed.push_back(ParseContentFile(root, queue[next]));
+        for (const ContentDependency& dependency : parsed.back().dependencies)
+            if (seen.insert(dependency.path).second) queue.push_back(dependency.path);
+        progress.Report(static_cast<double>(next + 1) / static_cast<double>(queue.size() + 1));
+    }
+    return parsed;
+}
+
+} // namespace
+
+LoadHandle<const Template*> LoadTemplateAsync(World& world, const std::string& path) {
+    Content& content = world.GetContent();
+    auto finish = [&content, path](std::vector<ParsedContent>&& parsed) -> const Template* {
+        std::vector<ContentError> errors;
+        Asset* asset = content.LoadParsed(path, std::move(parsed), errors);
+        if (!errors.empty()) throw ContentLoadError(std::move(errors));
+        auto* loaded = dynamic_cast<Template*>(asset);
+        if (!loaded) throw ContentLoadError({{path, "", "expected a template file"}});
+        return loaded;
+    };
+    // Already built (a released load asked for again): nothing to read.
+    if (content.FindLoaded(path))
+        return world.Loader().Load("template:" + path, [] { return std::vector<ParsedContent>{}; }, finish);
+    return world.Loader().Load(
+        "template:" + path,
+        [root = content.Root(), path](LoadProgress& progress) { return ParseWithDependencies(root, path, progress); },
+        finish);
+}
+
+ScenePreparation PrepareSceneFile(Content& content, std::string path) {
+    return [&content, path = std::move(path)](LoadProgress& progress) -> SceneBuilder {
+        auto parsed = std::make_shared<std::vector<ParsedContent>>(ParseWithDependencies(content.Root(), path, progress));
+        return [&content, path, parsed](Scene& scene) { content.BuildScene(path, std::move(*parsed), scene); };
+    };
+}
+
+} // namespace rl

@@ -1,0 +1,111 @@
+#pragma once
+// Reading designer field values from JSON, for any value type, without knowing the type: the shape
+// in its ValueOps says how (a list is an array of its elements, a reference is {"ref": id},
+// {"asset": path} or null, an enumeration is a name), and plain types each have one reader in a
+// table kept by TypeId (value_codecs.cpp lists the engine's; modules add theirs at start-up).
+//
+// Every reader runs in two modes with the same code, so what is checked is exactly what is
+// written: with `out` null it only checks the value and reports what is wrong; with `out` it also
+// writes the value there. Checking runs while a file is parsed (possibly on a worker thread), writing
+// when its objects are built on the main thread. What a reference names is left to a linker: the
+// parser records it, the builder resolves it.
+
+#include "engine/assets/content_error.h"
+#include "engine/core/type_builder.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rl {
+
+// Objects keep their keys in file order, so that errors come out in the order a designer reads.
+using Json = nlohmann::ordered_json;
+
+class IReferenceLinker;
+
+// What every value read from one file shares.
+struct ReadScope {
+    const std::filesystem::path& root; // the content folder
+    const std::string& file;           // the file's content path
+    std::vector<ContentError>& errors;
+    IReferenceLinker& linker;
+};
+
+// Where in the file a value is, and where its errors go.
+class ReadContext {
+public:
+    ReadContext(ReadScope& scope, std::string pointer)
+        : _scope(&scope)
+        , _pointer(std::move(pointer)) {}
+
+    ReadContext At(std::string_view key) const;
+    ReadContext At(std::size_t index) const;
+    void Fail(std::string message) const;
+
+    const std::string& Pointer() const { return _pointer; }
+    ReadScope& Scope() const { return *_scope; }
+
+private:
+    ReadScope* _scope;
+    std::string _pointer; // JSON Pointer of the value
+};
+
+// What a reference in designer data names: a local id of an object or component in the same file,
+// or a content file that is loaded as an asset. `target` is T of the Ref<T> being read.
+struct ReferenceText {
+    enum class Kind { Local, Asset };
+    Kind kind = Kind::Local;
+    std::string_view key;
+    TypeId target = nullptr;
+};
+
+class IReferenceLinker {
+public:
+    virtual ~IReferenceLinker() = default;
+    // `ops` is the Ref's; `out` is null when only checking.
+    virtual void Link(const ReferenceText& reference, const ValueOps& ops, void* out,
+                      const ReadContext& at) = 0;
+};
+
+// Reads a plain value of one type; see the two modes above.
+using ValueReader = void (*)(const Json& in, void* out, const ReadContext& at);
+
+// A plain struct read as a JSON object of its members; references inside it are found again when
+// a template is cloned.
+struct StructMember {
+    std::string name;
+    const ValueOps* ops = nullptr;
+    std::size_t offset = 0; // from the start of the struct
+};
+
+// A member for AddValueStruct: AddValueStruct(TypeOf<Wiring>(), {StructMemberOf("target", &Wiring::target)}).
+template <class S, class M>
+StructMember StructMemberOf(std::string name, M S::*member) {
+    const S probe{};
+    const auto* start = reinterpret_cast<const char*>(&probe);
+    const auto* at = reinterpret_cast<const char*>(&(probe.*member));
+    return {std::move(name), &ValueOpsOf<M>(), static_cast<std::size_t>(at - start)};
+}
+
+// Start-up only, with type registration: these tables are read without locks while content is
+// parsed on worker threads.
+void AddValueReader(TypeId type, ValueReader reader);
+void AddValueStruct(TypeId type, std::vector<StructMember> members);
+
+// The members of a struct added with AddValueStruct, or null.
+const std::vector<StructMember>* FindValueStruct(TypeId type);
+
+void ReadValue(const ValueOps& ops, const Json& in, void* out, const ReadContext& at);
+
+// How a JSON value is named after "found": `the string "fast"`, `the number 3.5`, `an array of 2
+// elements`.
+std::string Describe(const Json& value);
+
+// A key escaped for a JSON Pointer ("~" and "/").
+std::string PointerToken(std::string_view key);
+
+} // namespace rl

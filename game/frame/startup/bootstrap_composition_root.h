@@ -1,0 +1,19 @@
+#pragma once
+// The start-up scene's composition: the plain services that live for the whole run, across every
+// reload of the game scene. It sits below the start-up scene's root container, which survives
+// scene loads. Each service is registered here as its part of the game lands; until then the root
+// offers the start-up scene's components and assets through its other containers.
+
+#include "game/frame/dependency_container_base.h"
+
+namespace rl {
+
+class BootstrapCompositionRoot final : public DependencyContainerBase {
+public:
+    static void Reflect(TypeBuilder<BootstrapCompositionRoot>& t) { t.Base<DependencyContainerBase>(); }
+
+protected:
+    void ComposeDependencies(ContainerBuilder&) override {}
+};
+
+} // namespace rl

@@ -1,0 +1,58 @@
+#include "tests/engine/assets/content_test_types.h"
+
+#include "engine/assets/value_reader.h"
+
+namespace rl::test {
+
+void DefineContentTestTypes() {
+    static const bool once = [] {
+        DefineEnum<Surface>("ContentTest.Surface", {{"Asphalt", 0}, {"Gravel", 1}, {"Snow", 2}});
+        DefineEnum<Wheels>(
+            "ContentTest.Wheels",
+            {{"None", 0}, {"FrontLeft", 1}, {"FrontRight", 2}, {"RearLeft", 4}, {"RearRight", 8}});
+        DefineType<Tuning>("ContentTest.Tuning")
+            .Base<Asset>()
+            .Field("grip", &Tuning::grip)
+            .Field("label", &Tuning::label)
+            .Field("fallback", &Tuning::fallback);
+        DefineType<Gauge>("ContentTest.Gauge").Base<Component>().Field("label", &Gauge::label);
+        DefineType<Motor>("ContentTest.Motor")
+            .Base<Component>()
+            .Field("gears", &Motor::gears)
+            .Field("torque", &Motor::torque)
+            .Field("power", &Motor::power)
+            .Field("ratio", &Motor::ratio)
+            .Field("turbo", &Motor::turbo)
+            .Field("label", &Motor::label)
+            .Field("offset", &Motor::offset)
+            .Field("mount", &Motor::mount)
+            .Field("weights", &Motor::weights)
+            .Field("tilt", &Motor::tilt)
+            .Field("paint", &Motor::paint)
+            .Field("torqueCurve", &Motor::torqueCurve)
+            .Field("manual", &Motor::manual)
+            .Field("surface", &Motor::surface)
+            .Field("driven", &Motor::driven)
+            .Field("shifts", &Motor::shifts)
+            .Field("tuning", &Motor::tuning)
+            .Field("tunings", &Motor::tunings);
+        DefineValueType<Coupling>("ContentTest.Coupling");
+        AddValueStruct(TypeOf<Coupling>(), {StructMemberOf("label", &Coupling::label),
+                                            StructMemberOf("gauge", &Coupling::gauge)});
+        DefineType<Dashboard>("ContentTest.Dashboard")
+            .Base<Gauge>()
+            .Construct(&Dashboard::Construct)
+            .Field("motor", &Dashboard::motor)
+            .Field("needles", &Dashboard::needles)
+            .Field("owner", &Dashboard::owner)
+            .Field("couplings", &Dashboard::couplings);
+        return true;
+    }();
+    (void)once;
+}
+
+std::filesystem::path FixturesFolder() {
+    return std::filesystem::path(__FILE__).parent_path() / "fixtures";
+}
+
+} // namespace rl::test
