@@ -269,14 +269,13 @@ void CountParts(const GameObject& object, std::size_t& objects, std::size_t& com
 class LevelWorld {
 public:
     LevelWorld() {
-        RegisterInstantiateBenchTypes();
         _world.RegisterScene("bench", [](Scene&) {});
         _world.LoadScene("bench");
     }
 
     World& GetWorld() { return _world; }
     Scene& GetScene() { return *_world.ActiveScene(); }
-    Content& GetContent() { return _content; }
+    Content& GetContent() { return _world.GetContent(); }
 
     // Instantiates (or builds) and then destroys the level outside the timing.
     template <class Make>
@@ -301,9 +300,17 @@ public:
     }
 
 private:
+    // Types first: the world's content is made with the world.
+    static WorldServices Services(IKeyValueStore& store) {
+        RegisterInstantiateBenchTypes();
+        WorldServices services;
+        services.keyValues = &store;
+        services.contentRoot = LevelFolder();
+        return services;
+    }
+
     MemoryKeyValueStore _store;
-    World _world{WorldServices{&_store, nullptr}};
-    Content _content{_world, LevelFolder()};
+    World _world{Services(_store)};
 };
 
 Template* LoadLevel(benchmark::State& state, Content& content, int index) {

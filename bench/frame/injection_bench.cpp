@@ -288,7 +288,7 @@ private:
     }
 
     MemoryKeyValueStore _store;
-    World _world{WorldServices{&_store, nullptr}};
+    World _world{WorldServices{&_store, nullptr, {}}};
     GameObject* _level = nullptr;
     HandServices _services;
     std::vector<WiredPart*> _parts;

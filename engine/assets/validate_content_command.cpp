@@ -24,9 +24,11 @@ int ValidateContentCommand(const std::filesystem::path& root, std::ostream& out,
         return 1;
     }
     MemoryKeyValueStore store;
-    World world({&store, nullptr});
-    Content content(world, root);
-    const std::vector<ContentError> errors = content.ValidateAll();
+    WorldServices services;
+    services.keyValues = &store;
+    services.contentRoot = root;
+    World world(services);
+    const std::vector<ContentError> errors = world.GetContent().ValidateAll();
     for (const ContentError& found : errors)
         err << found << '\n';
     out << Counted(ListContentFiles(root).size(), "file") << ", " << Counted(errors.size(), "error") << '\n';

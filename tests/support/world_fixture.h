@@ -29,7 +29,7 @@ protected:
     }
 
     MemoryKeyValueStore store;
-    World world{{&store, nullptr}};
+    World world{{&store, nullptr, {}}};
 };
 
 } // namespace rl::test

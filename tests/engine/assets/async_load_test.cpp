@@ -265,7 +265,7 @@ TEST(AsyncLoadShutdownTest, JobsStillOnTheWorkerAreAbandonedWithTheWorld) {
     LoadHandle<int> queued;
     {
         MemoryKeyValueStore store;
-        World world({&store, nullptr});
+        World world({&store, nullptr, {}});
         world.RegisterScene(
             "garage", [&](Scene& s) { s.CreateGameObject("Opener").AddComponent<GateOpener>().gate = &go; });
         world.LoadScene("garage");

@@ -198,8 +198,11 @@ TEST(ContentRetryTest, AFixedFileLoadsOnTheNextTry) {
     std::filesystem::create_directories(root);
     auto write = [&](const char* text) { std::ofstream(root / "tuning.json") << text; };
     MemoryKeyValueStore store;
-    World world({&store, nullptr});
-    Content content(world, root);
+    WorldServices services;
+    services.keyValues = &store;
+    services.contentRoot = root;
+    World world(services);
+    Content& content = world.GetContent();
 
     write(R"({"asset": "ContentTest.Tuning", "fields": {"grip": "high"}})");
     std::vector<ContentError> errors;

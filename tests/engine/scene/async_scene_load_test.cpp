@@ -147,7 +147,7 @@ protected:
     std::string Active() const { return world.ActiveScene() ? world.ActiveScene()->Name() : "none"; }
 
     MemoryKeyValueStore store;
-    World world{{&store, nullptr}};
+    World world{{&store, nullptr, {}}};
     ScenePart* menu = nullptr;
     ScenePart* music = nullptr;
 

@@ -56,7 +56,7 @@ struct Track {
 
     MemoryKeyValueStore store;
     ManualClock clock;
-    World world{{&store, &clock}};
+    World world{{&store, &clock, {}}};
     TimeProbe* probe = nullptr;
 };
 
@@ -154,7 +154,7 @@ TEST(FrameTimeTest, TickTakesTheClockDeltaClampedToTheMaximum) {
 
 TEST(FrameTimeTest, TickWithoutAClockIsRefused) {
     MemoryKeyValueStore store;
-    World world{{&store, nullptr}};
+    World world{{&store, nullptr, {}}};
     EXPECT_THROW(world.Tick(), InvalidOperationError);
     EXPECT_EQ(world.Time().frameCount, 0);
 }

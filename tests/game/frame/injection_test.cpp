@@ -381,7 +381,7 @@ TEST_F(InjectionTest, BakedFunctionsReplaceTheRegistryPathWhileSettingsAllowThem
 
 TEST(DiSettingsTest, TheBakedModulePatternIsTrimmed) {
     MemoryKeyValueStore store;
-    World world({&store, nullptr});
+    World world({&store, nullptr, {}});
     DiSettings& settings = world.CreateAsset<DiSettings>("settings");
     EXPECT_TRUE(settings.ShouldBeBaked("ridgeline_game"));
     EXPECT_FALSE(settings.ShouldBeBaked("ridgeline_game_tests"));
