@@ -1,5 +1,6 @@
 #include "game/frame/register_event_types.h"
 
+#include "engine/assets/value_reader.h"
 #include "game/frame/global_event.h"
 #include "game/frame/global_event_listener.h"
 #include "game/frame/global_event_listener_wired_callbacks.h"
@@ -12,6 +13,9 @@ namespace rl {
 void RegisterEventTypes() {
     DefineValueType<WiredCallback>("WiredCallback");
     DefineValueType<WiredCallbacks>("WiredCallback[]");
+    // Designer data writes an entry as {"Target": {"ref": "..."}, "Operation": "Name"}.
+    AddValueStruct(TypeOf<WiredCallback>(), {StructMemberOf("Target", &WiredCallback::Target),
+                                             StructMemberOf("Operation", &WiredCallback::Operation)});
 
     DefineType<GlobalEvent>("GlobalEvent");
     DefineType<GlobalEventOfObject>("GlobalEventOfObject");

@@ -9,6 +9,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
 #include "engine/storage/memory_key_value_store.h"
+#include "tests/support/gate.h"
 #include "tests/support/world_fixture.h"
 
 #include <gmock/gmock.h>
@@ -28,32 +29,10 @@
 namespace rl {
 namespace {
 
+using namespace test;
+
 using ::testing::ElementsAre;
 
-// Far longer than any job here takes: reaching it means the loader lost a job, and the test fails
-// instead of hanging.
-constexpr auto kGenerousWait = std::chrono::seconds(20);
-
-// Opened once by one thread, waited for by another.
-class Gate {
-public:
-    void Open() {
-        {
-            std::lock_guard lock(_mutex);
-            _open = true;
-        }
-        _opened.notify_all();
-    }
-    bool WaitOpen() {
-        std::unique_lock lock(_mutex);
-        return _opened.wait_for(lock, kGenerousWait, [this] { return _open; });
-    }
-
-private:
-    std::mutex _mutex;
-    std::condition_variable _opened;
-    bool _open = false;
-};
 
 // Frames until `done` holds; false if the worker never got there.
 bool StepUntil(World& world, const std::function<bool()>& done) {

@@ -10,6 +10,8 @@
 #include "engine/scene/routine.h"
 #include "engine/scene/world.h"
 #include "engine/storage/memory_key_value_store.h"
+#include "tests/support/notes.h"
+#include "tests/support/gate.h"
 #include "tests/support/log_capture.h"
 
 #include <gmock/gmock.h>
@@ -28,26 +30,12 @@
 namespace rl {
 namespace {
 
+using namespace test;
+
 using ::testing::DoubleEq;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-constexpr auto kGenerousWait = std::chrono::seconds(20);
-
-std::vector<std::string>& Notes() {
-    static std::vector<std::string> notes;
-    return notes;
-}
-
-void Note(std::string text) {
-    Notes().push_back(std::move(text));
-}
-
-std::vector<std::string> TakeNotes() {
-    std::vector<std::string> taken = std::move(Notes());
-    Notes().clear();
-    return taken;
-}
 
 // Notes its lifecycle, and in LateUpdate which scene is active, so that a trace shows where in
 // the frame the activation falls.
@@ -74,25 +62,6 @@ protected:
     void OnDestroy() override { Note(GetGameObject().Name() + ".OnDestroy"); }
 };
 
-class Gate {
-public:
-    void Open() {
-        {
-            std::lock_guard lock(_mutex);
-            _open = true;
-        }
-        _opened.notify_all();
-    }
-    bool WaitOpen() {
-        std::unique_lock lock(_mutex);
-        return _opened.wait_for(lock, kGenerousWait, [this] { return _open; });
-    }
-
-private:
-    std::mutex _mutex;
-    std::condition_variable _opened;
-    bool _open = false;
-};
 
 ScenePart& AddPart(Scene& scene, const std::string& name) {
     return scene.CreateGameObject(name).AddComponent<ScenePart>();

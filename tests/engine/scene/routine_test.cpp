@@ -8,6 +8,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/routine.h"
 #include "engine/scene/world.h"
+#include "tests/support/notes.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/world_fixture.h"
 
@@ -22,24 +23,12 @@
 namespace rl {
 namespace {
 
+using namespace test;
+
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 
-std::vector<std::string>& Notes() {
-    static std::vector<std::string> notes;
-    return notes;
-}
-
-void Note(std::string text) {
-    Notes().push_back(std::move(text));
-}
-
-std::vector<std::string> TakeNotes() {
-    std::vector<std::string> taken = std::move(Notes());
-    Notes().clear();
-    return taken;
-}
 
 // Notes "<object>.<phase>" when asked to, so that a trace shows where routines run in the frame.
 class Host : public Component {

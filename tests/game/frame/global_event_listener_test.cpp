@@ -5,7 +5,10 @@
 #include "game/frame/global_event_listener.h"
 #include "game/frame/global_event_listener_wired_callbacks.h"
 #include "tests/game/frame/frame_test_types.h"
+#include "engine/assets/content.h"
+#include "engine/assets/template.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/temp_content.h"
 #include "tests/support/world_fixture.h"
 
 #include <gmock/gmock.h>
@@ -257,6 +260,32 @@ TEST_F(WiredCallbacksTest, TheObjectFormGivesItsArgumentToCodeListenersAndCallsI
     carrier.Raise(nullptr);
     EXPECT_THAT(CallLog(), ElementsAre("Right.Blink", "Reader.OnEvent Left (EventTest.Lamp)", "Right.Blink",
                                        "Reader.OnEvent null"));
+}
+
+TEST(WiredCallbacksFromDataTest, ADesignerWiredListCallsItsOperationsInOrder) {
+    DefineTypes();
+    CallLog().clear();
+    TempContent content;
+    content.Write("assets/victory.json", R"({"asset": "GlobalEvent"})");
+    content.Write("templates/lamps.json", R"({"template": {
+        "name": "Lamps",
+        "components": [{"type": "GlobalEventListener_WiredCallbacks", "fields": {
+            "_globalEvent": {"asset": "assets/victory.json"},
+            "Event": [{"Target": {"ref": "lamp"}, "Operation": "Blink"},
+                      {"Target": {"ref": "lamp"}, "Operation": "TurnOn"}]}}],
+        "children": [{"name": "Lamp", "components": [{"type": "EventTest.Lamp", "id": "lamp"}]}]}})");
+    MemoryKeyValueStore store;
+    World world({&store, nullptr, content.Root()});
+    world.RegisterScene("test", [](Scene&) {});
+    world.LoadScene("test");
+    std::vector<ContentError> errors;
+    Template* lamps = world.GetContent().LoadTemplate("templates/lamps.json", errors);
+    ASSERT_TRUE(lamps) << (errors.empty() ? "" : errors.front().ToString());
+    lamps->Instantiate(world, *world.ActiveScene());
+    auto* victory = dynamic_cast<GlobalEvent*>(world.GetContent().FindLoaded("assets/victory.json"));
+    ASSERT_NE(victory, nullptr);
+    victory->Raise();
+    EXPECT_THAT(CallLog(), ElementsAre("Lamp.Blink", "Lamp.TurnOn"));
 }
 
 } // namespace
