@@ -27,7 +27,8 @@ void BM_StartupToGameScene(benchmark::State& state) {
         }
         frames += world.Time().frameCount;
     }
-    state.counters["frames"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+    state.counters["frames"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_StartupToGameScene)->Unit(benchmark::kMillisecond);
 

@@ -39,17 +39,22 @@ LoadHandle<const Template*> LoadTemplateAsync(World& world, const std::string& p
     };
     // Already built (a released load asked for again): nothing to read.
     if (content.FindLoaded(path))
-        return world.Loader().Load("template:" + path, [] { return std::vector<ParsedContent>{}; }, finish);
+        return world.Loader().Load(
+            "template:" + path, [] { return std::vector<ParsedContent>{}; }, finish);
     return world.Loader().Load(
         "template:" + path,
-        [root = content.Root(), path](LoadProgress& progress) { return ParseWithDependencies(root, path, progress); },
+        [root = content.Root(), path](LoadProgress& progress) {
+            return ParseWithDependencies(root, path, progress);
+        },
         finish);
 }
 
 ScenePreparation PrepareSceneFile(Content& content, std::string path) {
     return [&content, path = std::move(path)](LoadProgress& progress) -> SceneBuilder {
-        auto parsed = std::make_shared<std::vector<ParsedContent>>(ParseWithDependencies(content.Root(), path, progress));
-        return [&content, path, parsed](Scene& scene) { content.BuildScene(path, std::move(*parsed), scene); };
+        auto parsed = std::make_shared<std::vector<ParsedContent>>(
+            ParseWithDependencies(content.Root(), path, progress));
+        return
+            [&content, path, parsed](Scene& scene) { content.BuildScene(path, std::move(*parsed), scene); };
     };
 }
 

@@ -59,14 +59,21 @@ bool IsAlive(ObjectId id) {
            table.slots[id.index].generation == id.generation;
 }
 
-Object* Find(ObjectId id) { return IsAlive(id) ? TheTable().slots[id.index].object : nullptr; }
+Object* Find(ObjectId id) {
+    return IsAlive(id) ? TheTable().slots[id.index].object : nullptr;
+}
 
 } // namespace object_table
 
-Object::Object() : _id(object_table::Allocate(this)) {}
+Object::Object()
+    : _id(object_table::Allocate(this)) {}
 
-Object::~Object() { object_table::Release(_id); }
+Object::~Object() {
+    object_table::Release(_id);
+}
 
-std::string Object::DisplayName() const { return _type ? _type->name : std::string("Object"); }
+std::string Object::DisplayName() const {
+    return _type ? _type->name : std::string("Object");
+}
 
 } // namespace rl

@@ -27,11 +27,14 @@ class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
-    Ref(T* ptr, ObjectId id) : _ptr(ptr), _id(id) {}
+    Ref(T* ptr, ObjectId id)
+        : _ptr(ptr)
+        , _id(id) {}
 
     template <class U>
-        requires(std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>)
-    Ref(const Ref<U>& other) : _ptr(other.Get()), _id(other.Get() ? other.Id() : ObjectId{}) {}
+    requires(std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>) Ref(const Ref<U>& other)
+        : _ptr(other.Get())
+        , _id(other.Get() ? other.Id() : ObjectId{}) {}
 
     T* Get() const { return _ptr && (_id.IsNull() || object_table::IsAlive(_id)) ? _ptr : nullptr; }
     T* operator->() const { return &**this; }
@@ -68,8 +71,7 @@ struct AnyRef {
 
     // For a plain object; T must be its exact type.
     template <class T>
-        requires(!std::is_base_of_v<Object, T>)
-    static AnyRef Of(T& object, ObjectId id = {}) {
+    requires(!std::is_base_of_v<Object, T>) static AnyRef Of(T& object, ObjectId id = {}) {
         return {TypeOf<T>(), &object, id};
     }
 
@@ -82,7 +84,9 @@ struct AnyRef {
     Ref<T> As() const {
         return Ref<T>(static_cast<T*>(CastTo(IsAlive() ? ptr : nullptr, type, TypeOf<T>())), id);
     }
-    ResolvedArg AsArgument(TypeId target) const { return {CastTo(IsAlive() ? ptr : nullptr, type, target), id}; }
+    ResolvedArg AsArgument(TypeId target) const {
+        return {CastTo(IsAlive() ? ptr : nullptr, type, target), id};
+    }
 
     friend bool operator==(const AnyRef& a, const AnyRef& b) { return a.ptr == b.ptr && a.type == b.type; }
 };

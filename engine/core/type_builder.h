@@ -93,7 +93,9 @@ void* Upcast(void* p) {
 }
 
 template <class T, class Builder>
-concept HasReflect = requires(Builder& b) { T::Reflect(b); };
+concept HasReflect = requires(Builder& b) {
+    T::Reflect(b);
+};
 
 template <class>
 struct ListElement {
@@ -120,7 +122,8 @@ const ValueOps& ValueOpsOf() {
             made.shape = ValueShape::Reference;
             made.target = TypeOf<T>();
             made.setReference = [](void* value, TypeId exact, void* whole, ObjectId id) {
-                *static_cast<F*>(value) = F(static_cast<T*>(CastTo(whole, exact, TypeOf<T>())), whole ? id : ObjectId{});
+                *static_cast<F*>(value) =
+                    F(static_cast<T*>(CastTo(whole, exact, TypeOf<T>())), whole ? id : ObjectId{});
             };
             made.referenceId = [](const void* value) { return static_cast<const F*>(value)->Id(); };
         } else if constexpr (detail::ListElement<F>::isList) {
@@ -140,11 +143,13 @@ const ValueOps& ValueOpsOf() {
 template <class T>
 class TypeBuilder {
 public:
-    explicit TypeBuilder(TypeInfo& info) : _info(info) {}
+    explicit TypeBuilder(TypeInfo& info)
+        : _info(info) {}
 
     template <class B>
     TypeBuilder& Base() {
-        static_assert(std::is_base_of_v<B, T> && !std::is_same_v<B, T>, "Base<B>: B must be a base class of T");
+        static_assert(std::is_base_of_v<B, T> && !std::is_same_v<B, T>,
+                      "Base<B>: B must be a base class of T");
         _info.bases.push_back({TypeOf<B>(), &detail::Upcast<T, B>, false});
         return *this;
     }
@@ -164,7 +169,8 @@ public:
         ConstructorInfo ctor;
         ctor.parameters = {detail::DescribeParam<Args>()...};
         ctor.allInjectable = detail::kAllRefs<Args...>;
-        if constexpr (detail::kAllRefs<Args...> && !std::is_abstract_v<T>) ctor.create = &detail::Create<T, Args...>;
+        if constexpr (detail::kAllRefs<Args...> && !std::is_abstract_v<T>)
+            ctor.create = &detail::Create<T, Args...>;
         _info.constructors.push_back(std::move(ctor));
         return *this;
     }
@@ -177,7 +183,8 @@ public:
         op.allInjectable = detail::kAllRefs<Args...>;
         if constexpr (detail::kAllRefs<Args...>) {
             op.invoke = [method](void* self, const ResolvedArg* args) {
-                detail::InvokeWithArgs(static_cast<T*>(self), method, args, std::index_sequence_for<Args...>{});
+                detail::InvokeWithArgs(static_cast<T*>(self), method, args,
+                                       std::index_sequence_for<Args...>{});
             };
         }
         _info.ownConstructs.push_back(std::move(op));
@@ -190,7 +197,8 @@ public:
         field.name = name;
         field.ops = &ValueOpsOf<F>();
         field.address = [member](void* owner) -> void* { return &(static_cast<T*>(owner)->*member); };
-        if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T> && std::is_copy_constructible_v<F>) {
+        if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T> &&
+                      std::is_copy_constructible_v<F>) {
             T prototype;
             field.defaultValue = prototype.*member;
         }
@@ -200,7 +208,8 @@ public:
 
     // A `void Name()` operation designer data may call by name.
     TypeBuilder& Method(const char* name, void (T::*method)()) {
-        _info.methods.push_back({name, TypeOf<T>(), [method](void* self) { (static_cast<T*>(self)->*method)(); }});
+        _info.methods.push_back(
+            {name, TypeOf<T>(), [method](void* self) { (static_cast<T*>(self)->*method)(); }});
         return *this;
     }
 
@@ -238,7 +247,8 @@ TypeBuilder<T> DefineType(std::string_view name) {
     info.isComponent = std::is_base_of_v<Component, T>;
     if constexpr (!std::is_abstract_v<T> && std::is_destructible_v<T>)
         info.destroy = [](void* p) { delete static_cast<T*>(p); };
-    if constexpr (std::is_base_of_v<Object, T> && !std::is_abstract_v<T> && std::is_default_constructible_v<T>)
+    if constexpr (std::is_base_of_v<Object, T> && !std::is_abstract_v<T> &&
+                  std::is_default_constructible_v<T>)
         info.createObject = []() -> Object* { return new T(); };
     TypeBuilder<T> builder(info);
     if constexpr (detail::HasReflect<T, TypeBuilder<T>>) T::Reflect(builder);

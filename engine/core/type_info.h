@@ -58,7 +58,8 @@ struct AncestorInfo {
     int length = 0;
 
     void* Cast(void* p) const {
-        for (int i = 0; i < length; ++i) p = chain[i](p);
+        for (int i = 0; i < length; ++i)
+            p = chain[i](p);
         return p;
     }
 };
@@ -164,11 +165,13 @@ struct TypeInfo {
     void (*writeEnum)(void* value, int64_t number) = nullptr;
     int64_t (*readEnum)(const void* value) = nullptr;
 
-    void (*destroy)(void* exact) = nullptr;  // deletes an instance made by a constructor or factory
-    Object* (*createObject)() = nullptr;     // default-constructs an engine object of this type
+    void (*destroy)(void* exact) = nullptr; // deletes an instance made by a constructor or factory
+    Object* (*createObject)() = nullptr;    // default-constructs an engine object of this type
 
     // Self first, then every base and interface, nearest first, without repeats.
-    const std::vector<AncestorInfo>& Ancestors() const { return _ancestorsBuilt ? _ancestors : BuildAncestors(); }
+    const std::vector<AncestorInfo>& Ancestors() const {
+        return _ancestorsBuilt ? _ancestors : BuildAncestors();
+    }
     // The type's own Construct operations in declaration order, then its bases' (recursively).
     const std::vector<ConstructBinding>& Constructs() const {
         return _constructsBuilt ? _constructs : BuildConstructs();

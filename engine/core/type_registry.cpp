@@ -60,12 +60,15 @@ const std::vector<AncestorInfo>& TypeInfo::BuildAncestors() const {
 
 const std::vector<ConstructBinding>& TypeInfo::BuildConstructs() const {
     _constructs.clear();
-    for (const ConstructInfo& op : ownConstructs) _constructs.push_back(ConstructBinding{&op, AncestorInfo{this, {}, 0}});
+    for (const ConstructInfo& op : ownConstructs)
+        _constructs.push_back(ConstructBinding{&op, AncestorInfo{this, {}, 0}});
     for (const BaseInfo& base : bases) {
         for (const ConstructBinding& inherited : base.type->Constructs()) {
             bool seen = std::any_of(_constructs.begin(), _constructs.end(),
                                     [&](const ConstructBinding& c) { return c.op == inherited.op; });
-            if (!seen) _constructs.push_back(ConstructBinding{inherited.op, Prefixed(base.upcast, inherited.toDeclaring, *this)});
+            if (!seen)
+                _constructs.push_back(
+                    ConstructBinding{inherited.op, Prefixed(base.upcast, inherited.toDeclaring, *this)});
         }
     }
     _constructsBuilt = true;
@@ -94,7 +97,9 @@ TypeId FindType(std::string_view name) {
     return it == registry.byName.end() ? nullptr : it->second;
 }
 
-const std::vector<TypeInfo*>& RegisteredTypes() { return TheRegistry().types; }
+const std::vector<TypeInfo*>& RegisteredTypes() {
+    return TheRegistry().types;
+}
 
 namespace detail {
 

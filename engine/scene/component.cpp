@@ -7,7 +7,9 @@
 
 namespace rl {
 
-World& Component::GetWorld() const { return _gameObject->GetWorld(); }
+World& Component::GetWorld() const {
+    return _gameObject->GetWorld();
+}
 
 void Component::SetEnabled(bool enabled) {
     if (_enabled == enabled) return;
@@ -20,19 +22,26 @@ void Component::SetEnabled(bool enabled) {
         GetWorld().DisableComponent(*this);
 }
 
-bool Component::IsActiveAndEnabled() const { return _enabled && _gameObject->ActiveInHierarchy(); }
+bool Component::IsActiveAndEnabled() const {
+    return _enabled && _gameObject->ActiveInHierarchy();
+}
 
 RoutineHandle Component::StartRoutine(Routine routine) {
     if (!_awoken || !IsActiveAndEnabled()) {
-        log::Warning(this, "StartRoutine: the component is not awake, active and enabled; the routine was stopped.");
+        log::Warning(
+            this, "StartRoutine: the component is not awake, active and enabled; the routine was stopped.");
         return {}; // the routine goes with its parameter, never having run
     }
     return GetWorld()._routines->Start(*this, std::move(routine));
 }
 
-void Component::StopRoutine(RoutineHandle routine) { GetWorld()._routines->Stop(*this, routine); }
+void Component::StopRoutine(RoutineHandle routine) {
+    GetWorld()._routines->Stop(*this, routine);
+}
 
-void Component::StopAllRoutines() { GetWorld()._routines->StopAll(*this); }
+void Component::StopAllRoutines() {
+    GetWorld()._routines->StopAll(*this);
+}
 
 std::string Component::DisplayName() const {
     return _gameObject->Name() + " (" + (Type() ? Type()->name : std::string("Component")) + ")";

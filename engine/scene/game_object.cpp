@@ -5,19 +5,22 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/world.h"
 
-#include <glm/gtc/matrix_transform.hpp>
-
 #include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
 
 namespace rl {
 
-GameObject::GameObject(Scene& scene, std::string name) : _name(std::move(name)), _scene(&scene) {}
+GameObject::GameObject(Scene& scene, std::string name)
+    : _name(std::move(name))
+    , _scene(&scene) {}
 
 // Components go before children (members are destroyed in reverse order of declaration, and
 // _components is declared last); both only release memory here: callbacks ran before.
 GameObject::~GameObject() = default;
 
-World& GameObject::GetWorld() const { return _scene->GetWorld(); }
+World& GameObject::GetWorld() const {
+    return _scene->GetWorld();
+}
 
 // [SECTION] Hierarchy
 
@@ -57,7 +60,8 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     glm::vec3 scale = LossyScale();
 
     auto& oldSiblings = SiblingList();
-    auto it = std::find_if(oldSiblings.begin(), oldSiblings.end(), [&](const auto& s) { return s.get() == this; });
+    auto it =
+        std::find_if(oldSiblings.begin(), oldSiblings.end(), [&](const auto& s) { return s.get() == this; });
     std::unique_ptr<GameObject> self = std::move(*it);
     oldSiblings.erase(it);
     _parent = parent;
@@ -84,7 +88,8 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
 
 void GameObject::SetSceneRecursive(Scene& scene) {
     _scene = &scene;
-    for (auto& child : _children) child->SetSceneRecursive(scene);
+    for (auto& child : _children)
+        child->SetSceneRecursive(scene);
 }
 
 // [SECTION] Placement
@@ -95,14 +100,21 @@ glm::mat4 GameObject::LocalToWorld() const {
     return _parent ? _parent->LocalToWorld() * local : local;
 }
 
-glm::vec3 GameObject::Position() const { return glm::vec3(LocalToWorld()[3]); }
+glm::vec3 GameObject::Position() const {
+    return glm::vec3(LocalToWorld()[3]);
+}
 
-glm::quat GameObject::Rotation() const { return _parent ? _parent->Rotation() * _localRotation : _localRotation; }
+glm::quat GameObject::Rotation() const {
+    return _parent ? _parent->Rotation() * _localRotation : _localRotation;
+}
 
-glm::vec3 GameObject::LossyScale() const { return _parent ? _parent->LossyScale() * _localScale : _localScale; }
+glm::vec3 GameObject::LossyScale() const {
+    return _parent ? _parent->LossyScale() * _localScale : _localScale;
+}
 
 void GameObject::SetPosition(glm::vec3 position) {
-    _localPosition = _parent ? glm::vec3(glm::inverse(_parent->LocalToWorld()) * glm::vec4(position, 1.0f)) : position;
+    _localPosition =
+        _parent ? glm::vec3(glm::inverse(_parent->LocalToWorld()) * glm::vec4(position, 1.0f)) : position;
 }
 
 void GameObject::SetRotation(glm::quat rotation) {
@@ -113,7 +125,8 @@ void GameObject::SetRotation(glm::quat rotation) {
 
 void GameObject::RefreshActiveInHierarchy() {
     _activeInHierarchy = _activeSelf && (!_parent || _parent->_activeInHierarchy);
-    for (auto& child : _children) child->RefreshActiveInHierarchy();
+    for (auto& child : _children)
+        child->RefreshActiveInHierarchy();
 }
 
 void GameObject::SetActive(bool active) {
@@ -149,7 +162,9 @@ Component* GameObject::AddComponentErased(TypeId type) {
     return component;
 }
 
-Component& GameObject::AddComponent(TypeId type) { return *AddComponentErased(type); }
+Component& GameObject::AddComponent(TypeId type) {
+    return *AddComponentErased(type);
+}
 
 void* GameObject::CastTo(Component* component, TypeId target) {
     return component ? rl::CastTo(dynamic_cast<void*>(component), component->Type(), target) : nullptr;
@@ -174,10 +189,12 @@ Component* GameObject::GetComponentInChildren(TypeId type, bool includeInactive)
     return nullptr;
 }
 
-void GameObject::GetComponentsInChildren(TypeId type, bool includeInactive, std::vector<Component*>& out) const {
+void GameObject::GetComponentsInChildren(TypeId type, bool includeInactive,
+                                         std::vector<Component*>& out) const {
     if (!includeInactive && !_activeInHierarchy) return;
     GetComponents(type, out);
-    for (const auto& child : _children) child->GetComponentsInChildren(type, includeInactive, out);
+    for (const auto& child : _children)
+        child->GetComponentsInChildren(type, includeInactive, out);
 }
 
 Component* GameObject::GetComponentInParent(TypeId type, bool includeInactive) const {

@@ -15,14 +15,18 @@ class HeadlessRunner {
 public:
     // `delta` seconds per frame; usually 1/60.
     explicit HeadlessRunner(World& world, double delta = 1.0 / 60.0, bool paced = false)
-        : _world(world), _delta(delta), _paced(paced) {}
+        : _world(world)
+        , _delta(delta)
+        , _paced(paced) {}
 
     void RunFrames(int frames) {
-        for (int i = 0; i < frames; ++i) RunFrame();
+        for (int i = 0; i < frames; ++i)
+            RunFrame();
     }
     // Frames until at least `seconds` of frame time have passed.
     void RunFor(double seconds) {
-        for (double elapsed = 0.0; elapsed + 1e-9 < seconds; elapsed += _delta) RunFrame();
+        for (double elapsed = 0.0; elapsed + 1e-9 < seconds; elapsed += _delta)
+            RunFrame();
     }
 
 private:

@@ -5,13 +5,16 @@
 
 namespace rl {
 
-Scene::Scene(World& world, std::string name) : _world(world), _name(std::move(name)) {}
+Scene::Scene(World& world, std::string name)
+    : _world(world)
+    , _name(std::move(name)) {}
 
 Scene::~Scene() = default;
 
 GameObject& Scene::CreateGameObject(std::string name, GameObject* parent) {
     if (parent && &parent->GetScene() != this)
-        throw ArgumentError("CreateGameObject: the parent '" + parent->Name() + "' belongs to another scene.");
+        throw ArgumentError("CreateGameObject: the parent '" + parent->Name() +
+                            "' belongs to another scene.");
     auto* made = new GameObject(*this, std::move(name));
     ObjectAccess::SetType(*made, TypeOf<GameObject>());
     if (parent) {

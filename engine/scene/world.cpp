@@ -21,24 +21,30 @@ bool ByExecutionOrder(const Component* a, const Component* b) {
 
 void CollectActive(GameObject& object, std::vector<Component*>& out) {
     if (!object.ActiveInHierarchy()) return;
-    for (std::size_t i = 0; i < object.ComponentCount(); ++i) out.push_back(&object.ComponentAt(i));
-    for (std::size_t i = 0; i < object.ChildCount(); ++i) CollectActive(object.Child(i), out);
+    for (std::size_t i = 0; i < object.ComponentCount(); ++i)
+        out.push_back(&object.ComponentAt(i));
+    for (std::size_t i = 0; i < object.ChildCount(); ++i)
+        CollectActive(object.Child(i), out);
 }
 
 void CollectAll(GameObject& object, std::vector<Component*>& out) {
-    for (std::size_t i = 0; i < object.ComponentCount(); ++i) out.push_back(&object.ComponentAt(i));
-    for (std::size_t i = 0; i < object.ChildCount(); ++i) CollectAll(object.Child(i), out);
+    for (std::size_t i = 0; i < object.ComponentCount(); ++i)
+        out.push_back(&object.ComponentAt(i));
+    for (std::size_t i = 0; i < object.ChildCount(); ++i)
+        CollectAll(object.Child(i), out);
 }
 
 std::vector<GameObject*> RootsOf(const Scene& scene) {
     std::vector<GameObject*> roots;
-    for (std::size_t i = 0; i < scene.RootCount(); ++i) roots.push_back(&scene.Root(i));
+    for (std::size_t i = 0; i < scene.RootCount(); ++i)
+        roots.push_back(&scene.Root(i));
     return roots;
 }
 
 } // namespace
 
-World::World(WorldServices services) : _services(services) {
+World::World(WorldServices services)
+    : _services(services) {
     if (!_services.keyValues) throw ArgumentNullError("keyValues");
     if (g_current) throw InvalidOperationError("Only one World can exist at a time.");
     g_current = this;
@@ -66,7 +72,9 @@ World& World::Current() {
     return *g_current;
 }
 
-World* World::TryCurrent() { return g_current; }
+World* World::TryCurrent() {
+    return g_current;
+}
 
 // [SECTION] Callbacks
 
@@ -95,16 +103,19 @@ void World::WakeComponent(Component& component) {
 
 void World::WakeSubtrees(std::span<GameObject* const> roots) {
     std::vector<Component*> components;
-    for (GameObject* root : roots) CollectActive(*root, components);
+    for (GameObject* root : roots)
+        CollectActive(*root, components);
     // Destruction waits for the end of the frame, so these pointers stay valid throughout.
     std::stable_sort(components.begin(), components.end(), ByExecutionOrder);
-    for (Component* component : components) WakeComponent(*component);
+    for (Component* component : components)
+        WakeComponent(*component);
 }
 
 void World::DisableSubtree(GameObject& root) {
     std::vector<Component*> components;
     CollectAll(root, components);
-    for (Component* component : components) DisableComponent(*component);
+    for (Component* component : components)
+        DisableComponent(*component);
 }
 
 void World::EnableComponent(Component& component) {
@@ -158,7 +169,8 @@ void World::CompactUpdateList() {
         std::stable_sort(_updateList.begin(), _updateList.end(), ByExecutionOrder);
         _updateListNeedsSort = false;
     }
-    for (std::size_t i = 0; i < _updateList.size(); ++i) _updateList[i]->_updateSlot = static_cast<int>(i);
+    for (std::size_t i = 0; i < _updateList.size(); ++i)
+        _updateList[i]->_updateSlot = static_cast<int>(i);
 }
 
 void World::RunPhase(Phase phase) {
@@ -170,9 +182,15 @@ void World::RunPhase(Phase phase) {
         Component* component = _updateList[i];
         if (!component || !component->_started) continue;
         switch (phase) {
-        case Phase::FixedUpdate: Call(*component, "FixedUpdate", [&] { component->FixedUpdate(); }); break;
-        case Phase::Update: Call(*component, "Update", [&] { component->Update(); }); break;
-        case Phase::LateUpdate: Call(*component, "LateUpdate", [&] { component->LateUpdate(); }); break;
+        case Phase::FixedUpdate:
+            Call(*component, "FixedUpdate", [&] { component->FixedUpdate(); });
+            break;
+        case Phase::Update:
+            Call(*component, "Update", [&] { component->Update(); });
+            break;
+        case Phase::LateUpdate:
+            Call(*component, "LateUpdate", [&] { component->LateUpdate(); });
+            break;
         }
     }
 }
@@ -268,8 +286,9 @@ void World::EndOfFrame() {
             log::Error(nullptr, "Loading scene '{}' threw an exception that is not a std::exception", name);
         }
     }
-    _sceneLoads->ActivateReady(
-        [this](const std::string& name, const SceneBuilder& build) { LoadNow(name, LoadSceneMode::Single, &build); });
+    _sceneLoads->ActivateReady([this](const std::string& name, const SceneBuilder& build) {
+        LoadNow(name, LoadSceneMode::Single, &build);
+    });
 }
 
 // [SECTION] Objects
@@ -282,8 +301,8 @@ void World::Destroy(Object& object) {
         if (component->_destroyQueued) return;
         component->_destroyQueued = true;
     } else {
-        throw ArgumentError("Destroy: only game objects and components can be destroyed, not " + object.DisplayName() +
-                            ".");
+        throw ArgumentError("Destroy: only game objects and components can be destroyed, not " +
+                            object.DisplayName() + ".");
     }
     _destroyQueue.push_back(object.Id());
 }
@@ -315,13 +334,15 @@ void World::DestroyNow(GameObject& object) {
 void World::DestroyNow(Component& component) {
     DisableComponent(component);
     if (component._awoken) Call(component, "OnDestroy", [&] { component.OnDestroy(); });
-    std::erase_if(component.GetGameObject()._components, [&](const auto& c) { return c.get() == &component; });
+    std::erase_if(component.GetGameObject()._components,
+                  [&](const auto& c) { return c.get() == &component; });
 }
 
 void World::FindObjectsOfType(TypeId type, std::vector<Component*>& out) const {
     for (const auto& scene : _scenes) {
         if (!scene->IsLoaded()) continue;
-        for (std::size_t i = 0; i < scene->RootCount(); ++i) scene->Root(i).GetComponentsInChildren(type, false, out);
+        for (std::size_t i = 0; i < scene->RootCount(); ++i)
+            scene->Root(i).GetComponentsInChildren(type, false, out);
     }
 }
 
@@ -330,7 +351,8 @@ void World::FindObjectsOfType(TypeId type, std::vector<Component*>& out) const {
 void World::RegisterScene(std::string name, SceneBuilder build) {
     if (!build) throw ArgumentNullError("build");
     _scenePreparations.erase(name);
-    if (std::find(_sceneOrder.begin(), _sceneOrder.end(), name) == _sceneOrder.end()) _sceneOrder.push_back(name);
+    if (std::find(_sceneOrder.begin(), _sceneOrder.end(), name) == _sceneOrder.end())
+        _sceneOrder.push_back(name);
     _sceneBuilders[std::move(name)] = std::move(build);
 }
 
@@ -341,7 +363,8 @@ const std::string& World::SceneNameAt(int index) const {
 }
 
 void World::LoadScene(std::string_view name, LoadSceneMode mode) {
-    if (!_sceneBuilders.count(name)) throw ArgumentError("LoadScene: no scene named '" + std::string(name) + "'.");
+    if (!_sceneBuilders.count(name))
+        throw ArgumentError("LoadScene: no scene named '" + std::string(name) + "'.");
     if (_inFrame || _callbackDepth > 0 || _batchDepth > 0) {
         if (mode == LoadSceneMode::Single) _pendingLoads.clear(); // it replaces them all anyway
         _pendingLoads.emplace_back(std::string(name), mode);
@@ -354,10 +377,12 @@ void World::TearDown(const std::vector<Scene*>& scenes) {
     // Disable everything first, then destroy everything: OnDestroy of one object may still look at
     // another of the same scenes, which is then disabled but not yet gone.
     for (Scene* scene : scenes)
-        for (GameObject* root : RootsOf(*scene)) DisableSubtree(*root);
+        for (GameObject* root : RootsOf(*scene))
+            DisableSubtree(*root);
     for (Scene* scene : scenes) {
         std::vector<Component*> components;
-        for (GameObject* root : RootsOf(*scene)) CollectAll(*root, components);
+        for (GameObject* root : RootsOf(*scene))
+            CollectAll(*root, components);
         for (Component* component : components)
             if (component->_awoken) Call(*component, "OnDestroy", [&] { component->OnDestroy(); });
     }
@@ -426,7 +451,8 @@ Scene& World::PersistentScene() {
 
 void World::DontDestroyOnLoad(GameObject& root) {
     if (root.Parent()) {
-        log::Warning(&root, "DontDestroyOnLoad only keeps root objects; this one is a child and stays in its scene.");
+        log::Warning(
+            &root, "DontDestroyOnLoad only keeps root objects; this one is a child and stays in its scene.");
         return;
     }
     Scene& persistent = PersistentScene();
@@ -438,8 +464,8 @@ void World::DontDestroyOnLoad(GameObject& root) {
     root.SetSceneRecursive(persistent);
 }
 
-GameObject& World::CreateHierarchy(Scene& scene, std::string name, const std::function<void(GameObject&)>& build,
-                                   GameObject* parent) {
+GameObject& World::CreateHierarchy(Scene& scene, std::string name,
+                                   const std::function<void(GameObject&)>& build, GameObject* parent) {
     ++_batchDepth;
     // Nested hierarchies that this build completes are queued for the enclosing batch; if the build
     // then fails they are dropped with it, or the next batch would wake freed objects.
@@ -470,7 +496,8 @@ GameObject& World::CreateHierarchy(Scene& scene, std::string name, const std::fu
 
 void World::RegisterPreparedScene(std::string name, ScenePreparation prepare) {
     if (!prepare) throw ArgumentNullError("prepare");
-    if (std::find(_sceneOrder.begin(), _sceneOrder.end(), name) == _sceneOrder.end()) _sceneOrder.push_back(name);
+    if (std::find(_sceneOrder.begin(), _sceneOrder.end(), name) == _sceneOrder.end())
+        _sceneOrder.push_back(name);
     // LoadScene cannot wait for the worker: it prepares here, then builds.
     _sceneBuilders[name] = [prepare](Scene& scene) {
         LoadProgress progress;
@@ -485,7 +512,8 @@ SceneLoadOperation World::LoadSceneAsync(std::string_view name) {
         throw ArgumentError("LoadSceneAsync: no scene named '" + std::string(name) + "'.");
     auto preparation = _scenePreparations.find(name);
     if (preparation == _scenePreparations.end()) return _sceneLoads->Add(std::string(name), builder->second);
-    return _sceneLoads->Add(std::string(name), _loader->Load("scene:" + std::string(name), preparation->second));
+    return _sceneLoads->Add(std::string(name),
+                            _loader->Load("scene:" + std::string(name), preparation->second));
 }
 
 // [SECTION] Assets

@@ -29,7 +29,8 @@ void Bake(TypeId type, InjectionFunction injectionFunction) {
 
 void Bake(TypeId type, PocoInstantiationFunction instantiationFunction) {
     if (!type) throw ArgumentNullError("type");
-    if (type->isAbstract) throw ArgumentError("Type " + type->name + " is abstract and thus cannot be instantiated.");
+    if (type->isAbstract)
+        throw ArgumentError("Type " + type->name + " is abstract and thus cannot be instantiated.");
     if (!instantiationFunction) throw ArgumentNullError("instantiationFunction");
     InstantiationFunctions()[type] = std::move(instantiationFunction);
 }
@@ -60,14 +61,20 @@ bool TryInstantiate(TypeId type, const ResolutionFunction& resolutionFunction, v
     return true;
 }
 
-bool IsInjectionBaked(TypeId type) { return InjectionFunctions().count(type) != 0; }
+bool IsInjectionBaked(TypeId type) {
+    return InjectionFunctions().count(type) != 0;
+}
 
 void Clear() {
     InjectionFunctions().clear();
     InstantiationFunctions().clear();
 }
 
-int BakedInjectionFunctionsCount() { return static_cast<int>(InjectionFunctions().size()); }
-int BakedPocoInstantiationFunctionsCount() { return static_cast<int>(InstantiationFunctions().size()); }
+int BakedInjectionFunctionsCount() {
+    return static_cast<int>(InjectionFunctions().size());
+}
+int BakedPocoInstantiationFunctionsCount() {
+    return static_cast<int>(InstantiationFunctions().size());
+}
 
 } // namespace rl::BakedInjection

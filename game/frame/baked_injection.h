@@ -15,7 +15,8 @@ class Component;
 
 // Resolves one dependency of `component` the way the running pass would.
 using ComponentResolutionFunction = std::function<AnyRef(Component& component, TypeId type)>;
-using InjectionFunction = std::function<void(Component& component, const ComponentResolutionFunction& resolve)>;
+using InjectionFunction =
+    std::function<void(Component& component, const ComponentResolutionFunction& resolve)>;
 // Finds a dependency or throws DependencyNotRegisteredException.
 using PocoResolutionFunction = std::function<AnyRef(TypeId type)>;
 // Makes a new instance (of the exact type it was baked for) and answers a pointer to it.

@@ -21,7 +21,8 @@ void CachedComponentResolver::Resolve() {
     _useBakedData = DiSettings::UseBakedDataNow() && BakedInjection::BakedInjectionFunctionsCount() > 0;
     if (_useBakedData)
         Injection::GetAffectedComponents(
-            *_injectingObject, [](const Component& c) { return BakedInjection::IsInjectionBaked(c.Type()); }, _affected);
+            *_injectingObject, [](const Component& c) { return BakedInjection::IsInjectionBaked(c.Type()); },
+            _affected);
     else
         Injection::GetAffectedComponents(*_injectingObject, {}, _affected);
 
@@ -29,12 +30,14 @@ void CachedComponentResolver::Resolve() {
         TypedCache& cache;
         ~ClearCache() { cache.Clear(); }
     } clear{_cache};
-    for (const AffectedComponent& affected : _affected) Inject(*affected.component);
+    for (const AffectedComponent& affected : _affected)
+        Inject(*affected.component);
 }
 
 void CachedComponentResolver::Inject(Component& component) {
-    if (_useBakedData &&
-        BakedInjection::TryInject(&component, [this](Component& c, TypeId type) { return ResolveDependency(c, type); }))
+    if (_useBakedData && BakedInjection::TryInject(&component, [this](Component& c, TypeId type) {
+            return ResolveDependency(c, type);
+        }))
         return;
     void* whole = dynamic_cast<void*>(&component);
     for (const ConstructBinding& binding : component.Type()->Constructs()) {
@@ -42,7 +45,8 @@ void CachedComponentResolver::Inject(Component& component) {
         if (!op.allInjectable) throw NotInjectableException(AnyRef::Of(component), op.name);
         Injection::ScopedArguments args(op.parameters.size());
         for (std::size_t i = 0; i < op.parameters.size(); ++i)
-            (*args)[i] = ResolveDependency(component, op.parameters[i].type).AsArgument(op.parameters[i].type);
+            (*args)[i] =
+                ResolveDependency(component, op.parameters[i].type).AsArgument(op.parameters[i].type);
         op.invoke(binding.toDeclaring.Cast(whole), args->data());
     }
 }

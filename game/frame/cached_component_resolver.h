@@ -16,7 +16,9 @@ class GameObject;
 
 class CachedComponentResolver {
 public:
-    CachedComponentResolver(GameObject& injectingObject, DependencySource sources) { Reset(&injectingObject, sources); }
+    CachedComponentResolver(GameObject& injectingObject, DependencySource sources) {
+        Reset(&injectingObject, sources);
+    }
 
     // Binds the resolver to another object (null: none) and forgets the previous pass.
     void Reset(GameObject* injectingObject, DependencySource sources);

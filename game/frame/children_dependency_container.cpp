@@ -7,7 +7,8 @@ namespace rl {
 void ChildrenDependencyContainer::ComposeDependencies(ContainerBuilder& builder) {
     ListPool<Component*>::Scoped components;
     GetGameObject().GetComponentsInChildren(TypeOf<Component>(), false, *components);
-    for (Component* component : *components) builder.Register(*component);
+    for (Component* component : *components)
+        builder.Register(*component);
 }
 
 } // namespace rl

@@ -14,7 +14,8 @@ ConfigurableDependencyContainer::ConfigurableDependencyContainer(CompositionActi
 ConfigurableDependencyContainer::~ConfigurableDependencyContainer() {
     _cache.Clear();
     // Dependents were created after their dependencies, so they go first.
-    while (!_owned.empty()) _owned.pop_back();
+    while (!_owned.empty())
+        _owned.pop_back();
 }
 
 void ConfigurableDependencyContainer::EnsureInitialized() {
@@ -28,7 +29,8 @@ void ConfigurableDependencyContainer::EnsureInitialized() {
         ContainerBuilder& builder;
         std::vector<OwnedObject>& owned;
         ~Adopt() {
-            for (OwnedObject& object : builder.TakeOwnedObjects()) owned.push_back(std::move(object));
+            for (OwnedObject& object : builder.TakeOwnedObjects())
+                owned.push_back(std::move(object));
         }
     } adopt{builder, _owned};
 
@@ -43,7 +45,8 @@ void ConfigurableDependencyContainer::EnsureInitialized() {
 
 void ConfigurableDependencyContainer::Register(const AnyRef& dependency) {
     AnyRef registered;
-    if (!_cache.TryRegister(dependency, &registered)) throw DependencyAlreadyRegistered(dependency.type, registered);
+    if (!_cache.TryRegister(dependency, &registered))
+        throw DependencyAlreadyRegistered(dependency.type, registered);
 }
 
 bool ConfigurableDependencyContainer::TryResolve(TypeId type, AnyRef& dependency) {

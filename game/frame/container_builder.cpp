@@ -17,7 +17,8 @@ Dependency Dependency::OfType(TypeId type) {
     return Dependency({}, type);
 }
 
-ContainerBuilder::ContainerBuilder(ResolutionFunction resolutionFunction) : _resolve(std::move(resolutionFunction)) {
+ContainerBuilder::ContainerBuilder(ResolutionFunction resolutionFunction)
+    : _resolve(std::move(resolutionFunction)) {
     if (!_resolve) throw ArgumentNullError("resolutionFunction");
 }
 
@@ -27,7 +28,8 @@ ContainerBuilder& ContainerBuilder::Register(const AnyRef& obj) {
 }
 
 TypeId ContainerBuilder::GetType(int index) const {
-    if (index < 0 || index >= DependenciesCount()) throw ArgumentOutOfRangeError("index", "Index was out of range.");
+    if (index < 0 || index >= DependenciesCount())
+        throw ArgumentOutOfRangeError("index", "Index was out of range.");
     return _dependencies[static_cast<std::size_t>(index)].Type();
 }
 
@@ -67,20 +69,23 @@ bool ContainerBuilder::TrySortTopologically(bool dryRun) {
         colour[node] = Colour::Black;
         finished.push_back(node);
     };
-    for (std::size_t node = 0; node < n && !loop; ++node) visit(node);
+    for (std::size_t node = 0; node < n && !loop; ++node)
+        visit(node);
     if (loop) return false;
     if (!dryRun) {
         // Read backwards, the finish order puts every entry before the entries that depend on it.
         std::vector<Dependency> sorted;
         sorted.reserve(n);
-        for (auto it = finished.rbegin(); it != finished.rend(); ++it) sorted.push_back(_dependencies[*it]);
+        for (auto it = finished.rbegin(); it != finished.rend(); ++it)
+            sorted.push_back(_dependencies[*it]);
         _dependencies = std::move(sorted);
     }
     return true;
 }
 
 AnyRef ContainerBuilder::GetOrCreateObject(int index) {
-    if (index < 0 || index >= DependenciesCount()) throw ArgumentOutOfRangeError("index", "Index was out of range.");
+    if (index < 0 || index >= DependenciesCount())
+        throw ArgumentOutOfRangeError("index", "Index was out of range.");
     const Dependency& entry = _dependencies[static_cast<std::size_t>(index)];
     if (!entry.Object().IsNull()) return entry.Object();
     _owned.push_back(PocoInjection::CreateInstance(entry.Type(), _resolve));

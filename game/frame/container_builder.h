@@ -33,7 +33,9 @@ public:
     }
 
 private:
-    Dependency(AnyRef object, TypeId type) : _object(object), _type(type) {}
+    Dependency(AnyRef object, TypeId type)
+        : _object(object)
+        , _type(type) {}
     AnyRef _object;
     TypeId _type = nullptr;
 };
@@ -52,8 +54,7 @@ public:
     ContainerBuilder& Register(Object& obj) { return Register(AnyRef::Of(obj)); }
     // A plain object the container takes over; it lives as long as the container.
     template <class T>
-        requires(!std::is_base_of_v<Object, T>)
-    ContainerBuilder& Register(std::unique_ptr<T> obj) {
+    requires(!std::is_base_of_v<Object, T>) ContainerBuilder& Register(std::unique_ptr<T> obj) {
         if (!obj) throw ArgumentNullError("obj");
         _owned.emplace_back(TypeOf<T>(), obj.release(), [](void* p) { delete static_cast<T*>(p); });
         return Register(_owned.back().Get());

@@ -5,11 +5,11 @@
 namespace rl {
 
 enum class DependencySource : int {
-    None = 0,      // what a failed lookup reports as its actual source
-    Local = 2,     // on the component's own scene object
-    Children = 4,  // on the injecting object or below it
-    Parent = 8,    // on the injecting object or above it
-    Global = 16,   // in the root containers
+    None = 0,     // what a failed lookup reports as its actual source
+    Local = 2,    // on the component's own scene object
+    Children = 4, // on the injecting object or below it
+    Parent = 8,   // on the injecting object or above it
+    Global = 16,  // in the root containers
 };
 
 constexpr DependencySource operator|(DependencySource a, DependencySource b) {

@@ -10,7 +10,8 @@
 
 namespace rl::Di {
 
-bool TryResolveGlobally(TypeId type, AnyRef& dependency, DependencySource sources, DependencySource& actualSource) {
+bool TryResolveGlobally(TypeId type, AnyRef& dependency, DependencySource sources,
+                        DependencySource& actualSource) {
     if (!type) throw ArgumentNullError("type");
     actualSource = DependencySource::None;
     dependency = {};
@@ -55,14 +56,16 @@ bool CanBeResolvedGloballySafe(TypeId type) {
 
 ObjectSet GetAllRegisteredObjects() {
     ObjectSet objects;
-    for (RootDependencyContainer* root : RootDependencyContainer::Containers()) root->GetAllRegisteredObjects(objects);
+    for (RootDependencyContainer* root : RootDependencyContainer::Containers())
+        root->GetAllRegisteredObjects(objects);
     return objects;
 }
 
 OwnedObject Create(TypeId type) {
     if (!type) throw ArgumentNullError("type");
     if (type->isAbstract) throw ArgumentError(type->name + " is abstract and thus cannot be instantiated.");
-    return PocoInjection::CreateInstance(type, [](TypeId t, AnyRef& found) { return TryResolveGlobally(t, found); });
+    return PocoInjection::CreateInstance(
+        type, [](TypeId t, AnyRef& found) { return TryResolveGlobally(t, found); });
 }
 
 void Inject(GameObject& object, DependencySource sources) {

@@ -16,7 +16,8 @@ namespace Di {
 
 // Asks the enabled root containers, most recently enabled first. `actualSource` is Global when
 // found, None otherwise; roots are consulted only when `sources` include Global.
-bool TryResolveGlobally(TypeId type, AnyRef& dependency, DependencySource sources, DependencySource& actualSource);
+bool TryResolveGlobally(TypeId type, AnyRef& dependency, DependencySource sources,
+                        DependencySource& actualSource);
 bool TryResolveGlobally(TypeId type, AnyRef& dependency);
 template <class T>
 bool TryResolveGlobally(Ref<T>& dependency) {

@@ -28,15 +28,16 @@ DependencyNotRegisteredException::DependencyNotRegisteredException(TypeId type)
     , Type(type) {}
 
 DependencyNotResolvedException::DependencyNotResolvedException(TypeId type, AnyRef component)
-    : std::runtime_error(DisplayText(Required(component, "component")) + ": did not resolve dependency of type " +
-                         Required(type)->name + ".")
+    : std::runtime_error(DisplayText(Required(component, "component")) +
+                         ": did not resolve dependency of type " + Required(type)->name + ".")
     , Type(type)
     , Component(component) {}
 
 NotInjectableException::NotInjectableException(AnyRef component, std::string constructorName)
-    : std::runtime_error(DisplayText(Required(component, "component")) + "'s " +
-                         (constructorName.empty() ? throw ArgumentNullError("constructorName") : constructorName) +
-                         " method is not injectable.")
+    : std::runtime_error(
+          DisplayText(Required(component, "component")) + "'s " +
+          (constructorName.empty() ? throw ArgumentNullError("constructorName") : constructorName) +
+          " method is not injectable.")
     , Component(component)
     , ConstructorName(std::move(constructorName)) {}
 

@@ -18,7 +18,8 @@ public:
 
 class DependencyLoopException : public std::runtime_error {
 public:
-    DependencyLoopException() : std::runtime_error("Dependency graph has a loop.") {}
+    DependencyLoopException()
+        : std::runtime_error("Dependency graph has a loop.") {}
 };
 
 class DependencyNotRegisteredException : public std::runtime_error {

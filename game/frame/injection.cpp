@@ -22,7 +22,8 @@ bool IsAffected(const Component& component, const std::function<bool(const Compo
 }
 
 // Depth first from `object`; each subtree that carries its own Resolver is left to it.
-void CollectOutsideNested(GameObject& object, int depth, const std::function<bool(const Component&)>& extraCondition,
+void CollectOutsideNested(GameObject& object, int depth,
+                          const std::function<bool(const Component&)>& extraCondition,
                           std::vector<AffectedComponent>& affected) {
     for (std::size_t i = 0; i < object.ComponentCount(); ++i) {
         Component& component = object.ComponentAt(i);
@@ -50,21 +51,26 @@ bool TryGetInjectableParameters(const ConstructInfo& operation, const std::vecto
 bool IsInjectable(TypeId componentType) {
     if (!componentType) throw ArgumentNullError("componentType");
     const auto& constructs = componentType->Constructs();
-    return std::all_of(constructs.begin(), constructs.end(), [](const ConstructBinding& c) { return c.op->allInjectable; });
+    return std::all_of(constructs.begin(), constructs.end(),
+                       [](const ConstructBinding& c) { return c.op->allInjectable; });
 }
 
 bool AreInjectable(const std::vector<ParamInfo>& parameters) {
-    return std::all_of(parameters.begin(), parameters.end(), [](const ParamInfo& p) { return p.IsInjectable(); });
+    return std::all_of(parameters.begin(), parameters.end(),
+                       [](const ParamInfo& p) { return p.IsInjectable(); });
 }
 
-bool IsInjectable(const ParamInfo& parameter) { return parameter.IsInjectable(); }
+bool IsInjectable(const ParamInfo& parameter) {
+    return parameter.IsInjectable();
+}
 
 std::vector<TypeId> GetAllDependenciesOf(TypeId componentType) {
     if (!componentType) throw ArgumentNullError("componentType");
     std::vector<TypeId> types;
     for (const ConstructBinding& binding : componentType->Constructs())
         for (const ParamInfo& parameter : binding.op->parameters)
-            if (std::find(types.begin(), types.end(), parameter.type) == types.end()) types.push_back(parameter.type);
+            if (std::find(types.begin(), types.end(), parameter.type) == types.end())
+                types.push_back(parameter.type);
     return types;
 }
 
@@ -84,23 +90,28 @@ void GetAffectedComponents(GameObject& root, const std::function<bool(const Comp
 void WarmUp(GameObject& root) {
     std::vector<AffectedComponent> affected;
     GetAffectedComponents(root, {}, affected);
-    for (const AffectedComponent& a : affected) WarmUp(a.component->Type());
+    for (const AffectedComponent& a : affected)
+        WarmUp(a.component->Type());
 }
 
 void WarmUp(TypeId type) {
     if (!type) throw ArgumentNullError("type");
     type->Ancestors();
     for (const ConstructBinding& binding : type->Constructs()) {
-        for (const ParamInfo& parameter : binding.op->parameters) parameter.type->Ancestors();
+        for (const ParamInfo& parameter : binding.op->parameters)
+            parameter.type->Ancestors();
         ReturnArgumentsArray(RentArgumentsArray(binding.op->parameters.size()));
     }
 }
 
 void WarmUp(std::span<const TypeId> types) {
-    for (TypeId type : types) WarmUp(type);
+    for (TypeId type : types)
+        WarmUp(type);
 }
 
-void InvalidateCache() { FreeArrays().clear(); }
+void InvalidateCache() {
+    FreeArrays().clear();
+}
 
 std::unique_ptr<ArgumentsArray> RentArgumentsArray(std::size_t length) {
     auto& byLength = FreeArrays();

@@ -57,7 +57,8 @@ void ReturnArgumentsArray(std::unique_ptr<ArgumentsArray> array);
 // Rents on construction and returns on destruction, also when an exception passes through.
 class ScopedArguments {
 public:
-    explicit ScopedArguments(std::size_t length) : _array(RentArgumentsArray(length)) {}
+    explicit ScopedArguments(std::size_t length)
+        : _array(RentArgumentsArray(length)) {}
     ~ScopedArguments() { ReturnArgumentsArray(std::move(_array)); }
     ScopedArguments(const ScopedArguments&) = delete;
     ScopedArguments& operator=(const ScopedArguments&) = delete;

@@ -17,10 +17,11 @@ void ListDependencyContainer::ComposeDependencies(ContainerBuilder& builder) {
         if (!entry) {
             log::Error(this, "Dependency at index {} is null.", i);
         } else if (dynamic_cast<GameObject*>(entry)) {
-            log::Warning(this,
-                         "Dependency at index {} is the scene object '{}', not a component or an asset; the entry "
-                         "will be ignored.",
-                         i, entry->DisplayName());
+            log::Warning(
+                this,
+                "Dependency at index {} is the scene object '{}', not a component or an asset; the entry "
+                "will be ignored.",
+                i, entry->DisplayName());
         } else {
             builder.Register(*entry);
         }

@@ -33,7 +33,8 @@ public:
     // Rents on construction and returns on destruction, also when an exception passes through.
     class Scoped {
     public:
-        Scoped() : _list(Rent()) {}
+        Scoped()
+            : _list(Rent()) {}
         ~Scoped() { Return(std::move(_list)); }
         Scoped(const Scoped&) = delete;
         Scoped& operator=(const Scoped&) = delete;

@@ -16,7 +16,9 @@ public:
         _items.push_back(object);
         return true;
     }
-    bool Contains(const AnyRef& object) const { return std::find(_items.begin(), _items.end(), object) != _items.end(); }
+    bool Contains(const AnyRef& object) const {
+        return std::find(_items.begin(), _items.end(), object) != _items.end();
+    }
     std::size_t Count() const { return _items.size(); }
     const std::vector<AnyRef>& Items() const { return _items; }
 

@@ -38,7 +38,8 @@ OwnedObject CreateInstance(TypeId type, const ResolutionFunction& resolutionFunc
     for (std::size_t i = 0; i < ctor->parameters.size(); ++i) {
         const ParamInfo& parameter = ctor->parameters[i];
         AnyRef found;
-        if (!resolutionFunction(parameter.type, found)) throw DependencyNotRegisteredException(parameter.type);
+        if (!resolutionFunction(parameter.type, found))
+            throw DependencyNotRegisteredException(parameter.type);
         (*args)[i] = found.AsArgument(parameter.type);
     }
     return OwnedObject(type, ctor->create(args->data()), type->destroy);

@@ -14,12 +14,9 @@
 namespace rl {
 
 void RegisterFrameTypes() {
-    DefineEnum<DependencySource>("DependencySource", {{"None", 0},
-                                                      {"Local", 2},
-                                                      {"Children", 4},
-                                                      {"Parent", 8},
-                                                      {"Global", 16},
-                                                      {"All", 30}});
+    DefineEnum<DependencySource>(
+        "DependencySource",
+        {{"None", 0}, {"Local", 2}, {"Children", 4}, {"Parent", 8}, {"Global", 16}, {"All", 30}});
     DefineInterface<IDependencyContainer>("IDependencyContainer");
     DefineInterface<IIgnoreByContainer>("IIgnoreByContainer");
     DefineInterface<IInitializable>("IInitializable");

@@ -7,15 +7,18 @@
 namespace rl::ResolutionBySource {
 namespace {
 
-bool TryResolveInHierarchy(const ResolutionContext& context, TypeId type, DependencySource sources, AnyRef& found,
-                           DependencySource& actualSource) {
+bool TryResolveInHierarchy(const ResolutionContext& context, TypeId type, DependencySource sources,
+                           AnyRef& found, DependencySource& actualSource) {
     if (!type->isComponent && type->kind != TypeKind::Interface) return false;
     Component* hit = nullptr;
-    if (HasSource(sources, DependencySource::Local) && (hit = context.Component->GetGameObject().GetComponent(type)))
+    if (HasSource(sources, DependencySource::Local) &&
+        (hit = context.Component->GetGameObject().GetComponent(type)))
         actualSource = DependencySource::Local;
-    else if (HasSource(sources, DependencySource::Children) && (hit = context.Resolver->GetComponentInChildren(type)))
+    else if (HasSource(sources, DependencySource::Children) &&
+             (hit = context.Resolver->GetComponentInChildren(type)))
         actualSource = DependencySource::Children;
-    else if (HasSource(sources, DependencySource::Parent) && (hit = context.Resolver->GetComponentInParent(type)))
+    else if (HasSource(sources, DependencySource::Parent) &&
+             (hit = context.Resolver->GetComponentInParent(type)))
         actualSource = DependencySource::Parent;
     if (!hit) return false;
     found = AnyRef::Of(*hit);
@@ -31,11 +34,12 @@ bool TryResolve(const ResolutionContext& context, TypeId type, DependencySource 
     return Di::TryResolveGlobally(type, found, sources, actualSource);
 }
 
-bool CanBeResolvedSafe(DependencySource sources, GameObject& injectingObject, Component& component, TypeId type,
-                       DependencySource& actualSource) {
+bool CanBeResolvedSafe(DependencySource sources, GameObject& injectingObject, Component& component,
+                       TypeId type, DependencySource& actualSource) {
     actualSource = DependencySource::None;
     AnyRef found;
-    if (TryResolveInHierarchy({&injectingObject, &component}, type, sources, found, actualSource)) return true;
+    if (TryResolveInHierarchy({&injectingObject, &component}, type, sources, found, actualSource))
+        return true;
     return Di::CanBeResolvedGloballySafe(type, sources, actualSource);
 }
 

@@ -27,8 +27,8 @@ bool TryResolve(const ResolutionContext& context, TypeId type, DependencySource 
 
 // The same search without creating anything: in the hierarchy, then the root containers' safe
 // check. The per-pass cache is not consulted.
-bool CanBeResolvedSafe(DependencySource sources, GameObject& injectingObject, Component& component, TypeId type,
-                       DependencySource& actualSource);
+bool CanBeResolvedSafe(DependencySource sources, GameObject& injectingObject, Component& component,
+                       TypeId type, DependencySource& actualSource);
 
 } // namespace ResolutionBySource
 } // namespace rl

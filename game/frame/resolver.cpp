@@ -18,7 +18,8 @@ void Resolver::Resolve() {
 }
 
 bool Resolver::CanBeResolvedSafe(Component& component, TypeId type, DependencySource& actualSource) {
-    return ResolutionBySource::CanBeResolvedSafe(_dependencySource, GetGameObject(), component, type, actualSource);
+    return ResolutionBySource::CanBeResolvedSafe(_dependencySource, GetGameObject(), component, type,
+                                                 actualSource);
 }
 
 } // namespace rl

@@ -29,6 +29,8 @@ void Return(std::unique_ptr<CachedComponentResolver> resolver) {
     Free().push_back(std::move(resolver));
 }
 
-std::size_t FreeCount() { return Free().size(); }
+std::size_t FreeCount() {
+    return Free().size();
+}
 
 } // namespace rl::ResolverPool

@@ -14,7 +14,8 @@ void Return(std::unique_ptr<CachedComponentResolver> resolver);
 // Rents on construction and returns on destruction, also when the pass throws.
 class Scoped {
 public:
-    Scoped(GameObject& injectingObject, DependencySource sources) : _resolver(Rent(injectingObject, sources)) {}
+    Scoped(GameObject& injectingObject, DependencySource sources)
+        : _resolver(Rent(injectingObject, sources)) {}
     ~Scoped() { Return(std::move(_resolver)); }
     Scoped(const Scoped&) = delete;
     Scoped& operator=(const Scoped&) = delete;

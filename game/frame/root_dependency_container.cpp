@@ -17,9 +17,13 @@ std::vector<RootDependencyContainer*>& EnabledRoots() {
 
 } // namespace
 
-const std::vector<RootDependencyContainer*>& RootDependencyContainer::Containers() { return EnabledRoots(); }
+const std::vector<RootDependencyContainer*>& RootDependencyContainer::Containers() {
+    return EnabledRoots();
+}
 
-int RootDependencyContainer::InstancesCount() { return static_cast<int>(EnabledRoots().size()); }
+int RootDependencyContainer::InstancesCount() {
+    return static_cast<int>(EnabledRoots().size());
+}
 
 RootDependencyContainer& RootDependencyContainer::GetInstance(int index) {
     if (index < 0) throw ArgumentOutOfRangeError("index", "Index cannot be negative.");
@@ -38,7 +42,9 @@ void RootDependencyContainer::OnEnable() {
     if (std::find(roots.begin(), roots.end(), this) == roots.end()) roots.push_back(this);
 }
 
-void RootDependencyContainer::OnDisable() { std::erase(EnabledRoots(), this); }
+void RootDependencyContainer::OnDisable() {
+    std::erase(EnabledRoots(), this);
+}
 
 void RootDependencyContainer::CollectSubContainers(std::vector<Ref<IDependencyContainer>>& out) const {
     ListPool<Component*>::Scoped components;
@@ -62,7 +68,8 @@ bool RootDependencyContainer::TryResolve(TypeId type, AnyRef& dependency) {
         _cache.TryRegister(dependency);
         if (Object* object = dependency.AsObject(); object && object->Type()->isComponent) {
             ListPool<Component*>::Scoped initializables;
-            static_cast<Component*>(object)->GetGameObject().GetComponents(TypeOf<IInitializable>(), *initializables);
+            static_cast<Component*>(object)->GetGameObject().GetComponents(TypeOf<IInitializable>(),
+                                                                           *initializables);
             for (Component* initializable : *initializables)
                 AnyRef::Of(*initializable).As<IInitializable>()->EnsureInitialized();
         }
@@ -76,7 +83,8 @@ bool RootDependencyContainer::CanBeResolvedSafe(TypeId type) {
     if (!type) throw ArgumentNullError("type");
     std::vector<Ref<IDependencyContainer>> subs;
     CollectSubContainers(subs);
-    return std::any_of(subs.begin(), subs.end(), [&](const auto& sub) { return sub && sub->CanBeResolvedSafe(type); });
+    return std::any_of(subs.begin(), subs.end(),
+                       [&](const auto& sub) { return sub && sub->CanBeResolvedSafe(type); });
 }
 
 void RootDependencyContainer::GetAllRegisteredObjects(ObjectSet& objects) {

@@ -13,7 +13,9 @@ bool TypedCache::TryRegister(const AnyRef& object, AnyRef* registered) {
         }
     }
     // A type remembered as missing may be answered by the new object from now on.
-    std::erase_if(_byType, [&](const auto& entry) { return entry.second.IsNull() && IsAssignable(object.type, entry.first); });
+    std::erase_if(_byType, [&](const auto& entry) {
+        return entry.second.IsNull() && IsAssignable(object.type, entry.first);
+    });
     _all.push_back(object);
     _byType.emplace_back(object.type, object);
     return true;
@@ -42,7 +44,8 @@ bool TypedCache::TryGet(TypeId type, AnyRef& object) {
 }
 
 void TypedCache::AddAllObjectsTo(ObjectSet& target) const {
-    for (const AnyRef& object : _all) target.Add(object);
+    for (const AnyRef& object : _all)
+        target.Add(object);
 }
 
 void TypedCache::Clear() {

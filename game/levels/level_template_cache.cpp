@@ -18,7 +18,8 @@ TemplateLoad LevelTemplateCache::LoadAsync(const AssetReference& assetReference)
     const std::string& path = PathOf(assetReference);
     auto it = _currentOperations.find(path);
     // A failed load is not kept: asking again retries it.
-    if (it != _currentOperations.end() && !(it->second.IsDone() && !it->second.Succeeded())) return it->second;
+    if (it != _currentOperations.end() && !(it->second.IsDone() && !it->second.Succeeded()))
+        return it->second;
     TemplateLoad load = LoadTemplateAsync(GetWorld(), path);
     _currentOperations.insert_or_assign(path, load);
     return load;
@@ -51,7 +52,8 @@ bool LevelTemplateCache::Holds(const AssetReference& assetReference) const {
 }
 
 void LevelTemplateCache::OnDestroy() {
-    for (auto& [path, load] : _currentOperations) load.Release();
+    for (auto& [path, load] : _currentOperations)
+        load.Release();
     _currentOperations.clear();
     _results.clear();
 }

@@ -16,7 +16,9 @@ const AssetReference& GetNextLevelTemplate(const LevelSequence* levelSequence,
 // An empty sequence has no template: ArgumentOutOfRangeError ("index").
 const AssetReference& GetLevelTemplate(const LevelSequence* levelSequence, int levelIndex);
 // What the player sees for a level index.
-inline int LevelNumber(int levelIndex) { return levelIndex + 1; }
+inline int LevelNumber(int levelIndex) {
+    return levelIndex + 1;
+}
 
 } // namespace LevelUtils
 } // namespace rl

@@ -29,8 +29,8 @@ void PrefsLevelProgress::OnPassed() {
 
 void PrefsLevelProgress::SetNextLevelIndex(int levelIndex) {
     if (levelIndex < 0)
-        throw ArgumentOutOfRangeError("levelIndex",
-                                      "The level index cannot be negative (" + std::to_string(levelIndex) + ").");
+        throw ArgumentOutOfRangeError("levelIndex", "The level index cannot be negative (" +
+                                                        std::to_string(levelIndex) + ").");
     Write(levelIndex);
 }
 

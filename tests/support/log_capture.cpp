@@ -8,7 +8,8 @@
 
 namespace rl::test {
 
-LogCapture::LogCapture() : _sink(std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(512)) {
+LogCapture::LogCapture()
+    : _sink(std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(512)) {
     _sink->set_pattern("%l: %v");
     log::Logger().sinks().push_back(_sink);
 }
@@ -18,13 +19,14 @@ LogCapture::~LogCapture() {
     sinks.erase(std::remove(sinks.begin(), sinks.end(), _sink), sinks.end());
 }
 
-std::vector<std::string> LogCapture::Lines() const { return _sink->last_formatted(); }
+std::vector<std::string> LogCapture::Lines() const {
+    return _sink->last_formatted();
+}
 
 bool LogCapture::Contains(const std::string& text) const {
     auto lines = Lines();
-    return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
-        return line.find(text) != std::string::npos;
-    });
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& line) { return line.find(text) != std::string::npos; });
 }
 
 } // namespace rl::test

@@ -12,7 +12,9 @@ inline std::vector<std::string>& Notes() {
     return notes;
 }
 
-inline void Note(std::string text) { Notes().push_back(std::move(text)); }
+inline void Note(std::string text) {
+    Notes().push_back(std::move(text));
+}
 
 inline std::vector<std::string> TakeNotes() {
     std::vector<std::string> taken = std::move(Notes());

@@ -1,11 +1,12 @@
 #pragma once
 // A content folder of its own for one test, removed afterwards.
 
+#include <unistd.h>
+
 #include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 namespace rl::test {
 

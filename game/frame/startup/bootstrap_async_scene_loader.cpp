@@ -21,7 +21,8 @@ void Bootstrap_AsyncSceneLoader::Reflect(TypeBuilder<Bootstrap_AsyncSceneLoader>
         .Field("_progressFillSpeed", &Bootstrap_AsyncSceneLoader::_progressFillSpeed);
 }
 
-void Bootstrap_AsyncSceneLoader::Construct(Ref<LevelSequence> levelSequence, Ref<LevelTemplateCache> templateCache,
+void Bootstrap_AsyncSceneLoader::Construct(Ref<LevelSequence> levelSequence,
+                                           Ref<LevelTemplateCache> templateCache,
                                            Ref<INextLevelIndexProvider> nextLevelIndexProvider) {
     _levelSequence = levelSequence;
     _templateCache = templateCache;
@@ -45,8 +46,8 @@ void Bootstrap_AsyncSceneLoader::MoveBar(float fraction, const char* message, bo
     _current = std::clamp(fraction, _current - step, _current + step);
     _current = std::clamp(_current, 0.0f, 1.0f);
     _shown = std::max(_shown, _min + (_max - _min) * _current);
-    SetStatus(withPercent ? std::string(message) + " " + std::to_string(static_cast<int>(std::lround(_shown * 100))) +
-                                "%..."
+    SetStatus(withPercent ? std::string(message) + " " +
+                                std::to_string(static_cast<int>(std::lround(_shown * 100))) + "%..."
                           : std::string(message) + "...");
 }
 
@@ -58,8 +59,10 @@ void Bootstrap_AsyncSceneLoader::SetStatus(std::string status) {
 
 Routine Bootstrap_AsyncSceneLoader::Load() {
     // Phase 1: the first level's template fills the first half of the bar.
-    const AssetReference& level = LevelUtils::GetNextLevelTemplate(_levelSequence.Get(), _nextLevelIndexProvider.Get());
-    log::Info(this, "Level {} plays {}", LevelUtils::LevelNumber(_nextLevelIndexProvider->NextLevelIndex()), level.path);
+    const AssetReference& level =
+        LevelUtils::GetNextLevelTemplate(_levelSequence.Get(), _nextLevelIndexProvider.Get());
+    log::Info(this, "Level {} plays {}", LevelUtils::LevelNumber(_nextLevelIndexProvider->NextLevelIndex()),
+              level.path);
     for (int attempt = 1;; ++attempt) {
         BeginPhase(_shown, 0.5f);
         TemplateLoad load = _templateCache->LoadAsync(level);
@@ -68,8 +71,8 @@ Routine Bootstrap_AsyncSceneLoader::Load() {
             co_await NextFrame();
         }
         if (load.Succeeded()) break;
-        log::Error(this, "Level template {} did not load (attempt {} of {}): {}", level.path, attempt, kAttempts,
-                   load.Error());
+        log::Error(this, "Level template {} did not load (attempt {} of {}): {}", level.path, attempt,
+                   kAttempts, load.Error());
         if (attempt == kAttempts) {
             _failed = true;
             SetStatus("Could not load the first level: " + load.Error());

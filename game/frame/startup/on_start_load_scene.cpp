@@ -4,6 +4,8 @@
 
 namespace rl {
 
-void OnStart_LoadScene::Start() { GetWorld().LoadScene(GetWorld().SceneNameAt(_index)); }
+void OnStart_LoadScene::Start() {
+    GetWorld().LoadScene(GetWorld().SceneNameAt(_index));
+}
 
 } // namespace rl

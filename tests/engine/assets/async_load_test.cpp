@@ -33,7 +33,6 @@ using namespace test;
 
 using ::testing::ElementsAre;
 
-
 // Frames until `done` holds; false if the worker never got there.
 bool StepUntil(World& world, const std::function<bool()>& done) {
     const auto giveUp = std::chrono::steady_clock::now() + kGenerousWait;

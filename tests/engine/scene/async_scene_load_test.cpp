@@ -10,9 +10,9 @@
 #include "engine/scene/routine.h"
 #include "engine/scene/world.h"
 #include "engine/storage/memory_key_value_store.h"
-#include "tests/support/notes.h"
 #include "tests/support/gate.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/notes.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -35,7 +35,6 @@ using namespace test;
 using ::testing::DoubleEq;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-
 
 // Notes its lifecycle, and in LateUpdate which scene is active, so that a trace shows where in
 // the frame the activation falls.
@@ -61,7 +60,6 @@ protected:
     void OnDisable() override { Note(GetGameObject().Name() + ".OnDisable"); }
     void OnDestroy() override { Note(GetGameObject().Name() + ".OnDestroy"); }
 };
-
 
 ScenePart& AddPart(Scene& scene, const std::string& name) {
     return scene.CreateGameObject(name).AddComponent<ScenePart>();

@@ -665,10 +665,11 @@ TEST_F(LifecycleTest, QuitFromInsideAnUpdateWaitsForTheEndOfTheFrame) {
     TakeCalls();
     Frame();
     // The quitting component finished its frame; the rest of the frame ran before the teardown.
-    EXPECT_THAT(TakeCalls(), ElementsAre("Quitter.Start", "Later.Start", "Quitter.Update", "Later.Update",
-                                         "Quitter.LateUpdate", "Later.LateUpdate", "Quitter.OnApplicationQuit",
-                                         "Later.OnApplicationQuit", "Quitter.OnDisable", "Later.OnDisable",
-                                         "Quitter.OnDestroy", "Later.OnDestroy"));
+    EXPECT_THAT(TakeCalls(),
+                ElementsAre("Quitter.Start", "Later.Start", "Quitter.Update", "Later.Update",
+                            "Quitter.LateUpdate", "Later.LateUpdate", "Quitter.OnApplicationQuit",
+                            "Later.OnApplicationQuit", "Quitter.OnDisable", "Later.OnDisable",
+                            "Quitter.OnDestroy", "Later.OnDestroy"));
     EXPECT_TRUE(world.HasQuit());
     EXPECT_TRUE(world.LoadedScenes().empty());
 }

@@ -8,8 +8,8 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/routine.h"
 #include "engine/scene/world.h"
-#include "tests/support/notes.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/notes.h"
 #include "tests/support/world_fixture.h"
 
 #include <gmock/gmock.h>
@@ -28,7 +28,6 @@ using namespace test;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
-
 
 // Notes "<object>.<phase>" when asked to, so that a trace shows where routines run in the frame.
 class Host : public Component {

@@ -46,7 +46,10 @@ struct QuietSound final : IEngineSound {
 };
 // Takes an interface that a type registered after it implements.
 struct Mixer {
-    explicit Mixer(Ref<IEngineSound> given) : sound(given) { Created().push_back("Mixer"); }
+    explicit Mixer(Ref<IEngineSound> given)
+        : sound(given) {
+        Created().push_back("Mixer");
+    }
     Ref<IEngineSound> sound;
 };
 struct Egg;
@@ -65,7 +68,8 @@ struct TakesNumber {
     explicit TakesNumber(int) {}
 };
 struct NeedsBeta {
-    explicit NeedsBeta(Ref<Beta> given) : beta(given) {}
+    explicit NeedsBeta(Ref<Beta> given)
+        : beta(given) {}
     Ref<Beta> beta;
 };
 struct AbstractService {
@@ -109,13 +113,15 @@ protected:
 };
 
 TEST_F(ContainerTest, IndependentRegistrationsAreCreatedInReverseOrder) {
-    ConfigurableDependencyContainer container([](ContainerBuilder& b) { b.Register<Alpha>().Register<Beta>().Register<Gamma>(); });
+    ConfigurableDependencyContainer container(
+        [](ContainerBuilder& b) { b.Register<Alpha>().Register<Beta>().Register<Gamma>(); });
     Resolve<Alpha>(container);
     EXPECT_THAT(Created(), ElementsAre("Gamma", "Beta", "Alpha"));
 }
 
 TEST_F(ContainerTest, AnImplementerRegisteredLaterIsCreatedFirstAndPassedIn) {
-    ConfigurableDependencyContainer container([](ContainerBuilder& b) { b.Register<Mixer>().Register<LoudSound>(); });
+    ConfigurableDependencyContainer container(
+        [](ContainerBuilder& b) { b.Register<Mixer>().Register<LoudSound>(); });
     Ref<Mixer> mixer = Resolve<Mixer>(container);
     EXPECT_THAT(Created(), ElementsAre("LoudSound", "Mixer"));
     ASSERT_TRUE(mixer->sound);
@@ -163,7 +169,8 @@ TEST_F(ContainerTest, TwoObjectsOfOneExactTypeAreRefusedNamingTheFirst) {
 }
 
 TEST_F(ContainerTest, ImplementersOfOneInterfaceCoexistAndTheFirstInOrderAnswers) {
-    ConfigurableDependencyContainer container([](ContainerBuilder& b) { b.Register<LoudSound>().Register<QuietSound>(); });
+    ConfigurableDependencyContainer container(
+        [](ContainerBuilder& b) { b.Register<LoudSound>().Register<QuietSound>(); });
     // Sorted order is reverse registration: QuietSound first.
     Ref<IEngineSound> sound = Resolve<IEngineSound>(container);
     EXPECT_EQ(sound->Name(), "quiet");
@@ -177,8 +184,9 @@ TEST_F(ContainerTest, ConstructorChoice) {
         TypeId type;
         bool injectable;
     };
-    for (const Case& c : {Case{TypeOf<Alpha>(), true}, Case{TypeOf<Mixer>(), true}, Case{TypeOf<TwoWays>(), false},
-                          Case{TypeOf<TakesNumber>(), false}, Case{TypeOf<AbstractService>(), false}}) {
+    for (const Case& c :
+         {Case{TypeOf<Alpha>(), true}, Case{TypeOf<Mixer>(), true}, Case{TypeOf<TwoWays>(), false},
+          Case{TypeOf<TakesNumber>(), false}, Case{TypeOf<AbstractService>(), false}}) {
         SCOPED_TRACE(c.type->name);
         EXPECT_EQ(PocoInjection::IsInjectable(c.type), c.injectable);
     }
@@ -197,7 +205,8 @@ TEST_F(ContainerTest, ConstructorChoice) {
 }
 
 TEST_F(ContainerTest, CanBeResolvedSafeCreatesNothing) {
-    ConfigurableDependencyContainer container([](ContainerBuilder& b) { b.Register<Mixer>().Register<LoudSound>(); });
+    ConfigurableDependencyContainer container(
+        [](ContainerBuilder& b) { b.Register<Mixer>().Register<LoudSound>(); });
     EXPECT_TRUE(container.CanBeResolvedSafe(TypeOf<IEngineSound>()));
     EXPECT_FALSE(container.CanBeResolvedSafe(TypeOf<Alpha>()));
     EXPECT_TRUE(Created().empty());
@@ -219,9 +228,8 @@ TEST_F(ContainerTest, ConstructorDependenciesComeOnlyFromTheSameContainer) {
 TEST_F(ContainerTest, ObjectsLiveAsLongAsTheirContainer) {
     Ref<Mixer> mixer;
     {
-        ConfigurableDependencyContainer container([](ContainerBuilder& b) {
-            b.Register<Mixer>().Register(std::make_unique<LoudSound>());
-        });
+        ConfigurableDependencyContainer container(
+            [](ContainerBuilder& b) { b.Register<Mixer>().Register(std::make_unique<LoudSound>()); });
         mixer = Resolve<Mixer>(container);
         EXPECT_TRUE(mixer);
     }
@@ -231,7 +239,8 @@ TEST_F(ContainerTest, ObjectsLiveAsLongAsTheirContainer) {
 TEST_F(ContainerTest, UsingAGoneServiceThrowsAClearError) {
     Ref<Mixer> mixer;
     {
-        ConfigurableDependencyContainer container([](ContainerBuilder& b) { b.Register<Mixer>().Register<QuietSound>(); });
+        ConfigurableDependencyContainer container(
+            [](ContainerBuilder& b) { b.Register<Mixer>().Register<QuietSound>(); });
         mixer = Resolve<Mixer>(container);
     }
     try {
@@ -246,13 +255,15 @@ TEST_F(ContainerTest, ArgumentErrorsNameTheArgument) {
     auto paramOf = [](auto&& call) { return test::NullArgumentName(call); };
     EXPECT_EQ(paramOf([] { ConfigurableDependencyContainer({}); }), "composeDependencies");
     EXPECT_EQ(paramOf([] { ContainerBuilder({}); }), "resolutionFunction");
-    EXPECT_EQ(paramOf([] { ContainerBuilder([](TypeId, AnyRef&) { return false; }).Register(AnyRef{}); }), "obj");
+    EXPECT_EQ(paramOf([] { ContainerBuilder([](TypeId, AnyRef&) { return false; }).Register(AnyRef{}); }),
+              "obj");
     EXPECT_EQ(paramOf([] {
                   Ref<Alpha> found;
                   TryResolve<Alpha>(nullptr, found);
               }),
               "container");
-    EXPECT_EQ(paramOf([] { PocoInjection::CreateInstance(nullptr, [](TypeId, AnyRef&) { return false; }); }), "type");
+    EXPECT_EQ(paramOf([] { PocoInjection::CreateInstance(nullptr, [](TypeId, AnyRef&) { return false; }); }),
+              "type");
     ContainerBuilder builder([](TypeId, AnyRef&) { return false; });
     EXPECT_THROW(builder.GetOrCreateObject(0), ArgumentOutOfRangeError);
 }

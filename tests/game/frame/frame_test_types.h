@@ -35,7 +35,8 @@ public:
 // A plain service, found only through root containers.
 class Garage {
 public:
-    explicit Garage(std::string garageName = "garage") : name(std::move(garageName)) {}
+    explicit Garage(std::string garageName = "garage")
+        : name(std::move(garageName)) {}
     std::string name;
 };
 

@@ -1,12 +1,12 @@
 // Listener components: subscription follows enabling, hooks come in order, scenes leave nothing
 // behind on the event asset, and designer-wired callbacks call what they name.
 
+#include "engine/assets/content.h"
+#include "engine/assets/template.h"
 #include "game/frame/global_event.h"
 #include "game/frame/global_event_listener.h"
 #include "game/frame/global_event_listener_wired_callbacks.h"
 #include "tests/game/frame/frame_test_types.h"
-#include "engine/assets/content.h"
-#include "engine/assets/template.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_content.h"
 #include "tests/support/world_fixture.h"

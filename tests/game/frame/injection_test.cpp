@@ -113,7 +113,9 @@ protected:
         Build("Services", [](GameObject& services) {
             services.AddComponent<RootDependencyContainer>();
             services.AddComponent<ChildrenDependencyContainer>();
-            services.AddComponent<TestComposition>().compose = [](ContainerBuilder& b) { b.Register<Garage>(); };
+            services.AddComponent<TestComposition>().compose = [](ContainerBuilder& b) {
+                b.Register<Garage>();
+            };
             Add<Marker>(services.GetScene().CreateGameObject("Global Marker", &services), "global");
         });
     }
@@ -216,8 +218,9 @@ TEST_F(InjectionTest, AFailedPassKeepsEarlierInjectionsAndLaterOnesFailClearly) 
         failing = &object.AddComponent<GarageProbe>();
         object.AddComponent<WheelsProbe>();
     });
-    EXPECT_TRUE(log.Contains("[Level (Resolver)] Awake threw: Level (GarageProbe): did not resolve dependency of "
-                             "type Garage."));
+    EXPECT_TRUE(
+        log.Contains("[Level (Resolver)] Awake threw: Level (GarageProbe): did not resolve dependency of "
+                     "type Garage."));
     EXPECT_EQ(level.GetComponent<MarkerProbe>()->marker->label, "own");
     EXPECT_EQ(level.GetComponent<WheelsProbe>()->calls, 0);
     try {
@@ -361,9 +364,10 @@ TEST_F(InjectionTest, BakedFunctionsReplaceTheRegistryPathWhileSettingsAllowThem
         Add<Wheels>(object, "baked");
         object.AddComponent<WheelsProbe>();
     });
-    BakedInjection::Bake(TypeOf<WheelsProbe>(), [](Component& component, const ComponentResolutionFunction& resolve) {
-        CallLog().push_back("baked " + resolve(component, TypeOf<IWheels>()).As<IWheels>()->Label());
-    });
+    BakedInjection::Bake(
+        TypeOf<WheelsProbe>(), [](Component& component, const ComponentResolutionFunction& resolve) {
+            CallLog().push_back("baked " + resolve(component, TypeOf<IWheels>()).As<IWheels>()->Label());
+        });
     Di::Inject(level);
     EXPECT_THAT(CallLog(), ElementsAre("baked baked"));
     EXPECT_EQ(level.GetComponent<WheelsProbe>()->calls, 0);
@@ -375,8 +379,9 @@ TEST_F(InjectionTest, BakedFunctionsReplaceTheRegistryPathWhileSettingsAllowThem
     Di::Inject(level);
     EXPECT_EQ(level.GetComponent<WheelsProbe>()->calls, 1);
     BakedInjection::Clear();
-    EXPECT_THROW(BakedInjection::Bake(TypeOf<IWheels>(), [](const PocoResolutionFunction&) { return nullptr; }),
-                 ArgumentError);
+    EXPECT_THROW(
+        BakedInjection::Bake(TypeOf<IWheels>(), [](const PocoResolutionFunction&) { return nullptr; }),
+        ArgumentError);
 }
 
 TEST(DiSettingsTest, TheBakedModulePatternIsTrimmed) {

@@ -17,7 +17,8 @@ namespace rl::test {
 namespace {
 
 struct Workshop {
-    explicit Workshop(Ref<Garage> given) : garage(given) {}
+    explicit Workshop(Ref<Garage> given)
+        : garage(given) {}
     Ref<Garage> garage;
 };
 
@@ -71,8 +72,9 @@ TEST_F(RootContainerTest, GetInstanceRefusesIndexesOutsideTheList) {
         int index;
         const char* message;
     };
-    for (const Case& c : {Case{-1, "Index cannot be negative. (Parameter 'index')"},
-                          Case{1, "Index cannot be greater or equal to InstancesCount (1). (Parameter 'index')"}}) {
+    for (const Case& c :
+         {Case{-1, "Index cannot be negative. (Parameter 'index')"},
+          Case{1, "Index cannot be greater or equal to InstancesCount (1). (Parameter 'index')"}}) {
         try {
             RootDependencyContainer::GetInstance(c.index);
             ADD_FAILURE() << "expected an error for " << c.index;
@@ -115,7 +117,8 @@ TEST_F(RootContainerTest, ChildrenContainersSkipIgnoredObjectsAndOtherContainers
     });
     std::vector<std::string> names;
     ObjectSet registered = Di::GetAllRegisteredObjects();
-    for (const AnyRef& object : registered.Items()) names.push_back(DisplayText(object));
+    for (const AnyRef& object : registered.Items())
+        names.push_back(DisplayText(object));
     EXPECT_THAT(names, ::testing::ElementsAre("Root (Marker)"));
     Ref<IWheels> wheels;
     EXPECT_FALSE(Di::TryResolveGlobally(wheels));
@@ -124,7 +127,8 @@ TEST_F(RootContainerTest, ChildrenContainersSkipIgnoredObjectsAndOtherContainers
 
 TEST_F(RootContainerTest, FallbackFindsSceneObjectsButNeverInterfaces) {
     FallbackDependencyContainer* fallback = nullptr;
-    Build("Fallback", [&](GameObject& object) { fallback = &object.AddComponent<FallbackDependencyContainer>(); });
+    Build("Fallback",
+          [&](GameObject& object) { fallback = &object.AddComponent<FallbackDependencyContainer>(); });
     Build("Wheels", [](GameObject& object) { object.AddComponent<Wheels>().label = "found"; });
     AnyRef found;
     EXPECT_FALSE(fallback->TryResolve(TypeOf<IWheels>(), found));
@@ -153,8 +157,9 @@ TEST_F(RootContainerTest, ListEntriesThatAreMissingOrWholeObjectsAreLoggedAndSki
     ASSERT_EQ(objects.Count(), 1u);
     EXPECT_EQ(objects.Items()[0].As<Wheels>().Get(), &kept);
     EXPECT_TRUE(log.Contains("error: [Holder (ListDependencyContainer)] Dependency at index 0 is null."));
-    EXPECT_TRUE(log.Contains("warning: [Holder (ListDependencyContainer)] Dependency at index 1 is the scene object "
-                             "'Holder'"));
+    EXPECT_TRUE(
+        log.Contains("warning: [Holder (ListDependencyContainer)] Dependency at index 1 is the scene object "
+                     "'Holder'"));
 }
 
 } // namespace

@@ -19,7 +19,8 @@ class LevelProgressTest : public WorldTest {
 protected:
     LevelSequence& MakeSequence(int count) {
         auto& sequence = world.CreateAsset<LevelSequence>("sequence of " + std::to_string(count));
-        for (int i = 0; i < count; ++i) sequence.LevelTemplates().push_back({"levels/" + std::to_string(i)});
+        for (int i = 0; i < count; ++i)
+            sequence.LevelTemplates().push_back({"levels/" + std::to_string(i)});
         return sequence;
     }
 
@@ -59,7 +60,8 @@ TEST_F(LevelProgressTest, TemplatesWrapWhileTheIndexKeepsCounting) {
 TEST_F(LevelProgressTest, PassingTheLastEntryStartsOverAndPreloadsTheSecond) {
     PrefsLevelProgress& progress = NewProgress();
     LevelSequence& sequence = MakeSequence(4);
-    for (int i = 0; i < 4; ++i) progress.OnPassed();
+    for (int i = 0; i < 4; ++i)
+        progress.OnPassed();
     EXPECT_EQ(progress.NextLevelIndex(), 4);
     EXPECT_EQ(LevelUtils::GetNextLevelTemplate(&sequence, &progress).path, "levels/0");
     EXPECT_EQ(TemplateOf(sequence, progress.NextLevelIndex() + 1), "levels/1");

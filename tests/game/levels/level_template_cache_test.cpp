@@ -20,7 +20,8 @@ class LevelTemplateCacheTest : public ::testing::Test {
 protected:
     LevelTemplateCacheTest() {
         content.Write("templates/canyon.json", kLevel);
-        content.Write("templates/broken.json", R"({"template": {"name": "Broken", "components": [{"type": "NoSuchType"}]}})");
+        content.Write("templates/broken.json",
+                      R"({"template": {"name": "Broken", "components": [{"type": "NoSuchType"}]}})");
         world = std::make_unique<World>(WorldServices{&store, nullptr, content.Root()});
         world->RegisterScene("startup", [this](Scene& scene) {
             cache = &scene.CreateGameObject("Cache").AddComponent<LevelTemplateCache>();
