@@ -3,8 +3,10 @@
 //     ridgeline [--data-dir DIR] [--content DIR] [--headless] [--frames N]
 //     ridgeline --validate DIR
 //     ridgeline [--data-dir DIR] kv list | get KEY | set KEY VALUE [--int|--float|--string] | delete KEY
+//     ridgeline [--data-dir DIR] model dump|write --type TYPE --encoding ENCODING FILE
 
 #include "app/kv_command.h"
+#include "app/model_command.h"
 #include "app/play.h"
 #include "engine/assets/validate_content_command.h"
 #include "engine/core/log.h"
@@ -56,9 +58,29 @@ int main(int argc, char** argv) {
     del->add_option("key", kv.key)->required();
     del->callback([&] { kv.verb = rl::KvCommand::Verb::Delete; });
 
-    CLI11_PARSE(app, argc, argv);
+    rl::ModelCommand model;
+    CLI::App* modelApp = app.add_subcommand("model", "Show a model file as JSON, or write one from JSON");
+    modelApp->require_subcommand(1);
+    const auto addModelVerb = [&](const char* name, const char* help, rl::ModelCommand::Verb verb) {
+        CLI::App* verbApp = modelApp->add_subcommand(name, help);
+        verbApp->add_option("--type", model.type, "CarsData or ConstructionPlacementModel")->required();
+        verbApp->add_option("--encoding", model.encoding, "binary, xml, base64 or rijndael")->required();
+        verbApp->add_option("file", model.file, "The model file")->required();
+        verbApp->callback([&model, verb] { model.verb = verb; });
+    };
+    addModelVerb("dump", "Print the model in FILE as JSON", rl::ModelCommand::Verb::Dump);
+    addModelVerb("write", "Write FILE, durably, from JSON on standard input", rl::ModelCommand::Verb::Write);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        const int code = app.exit(e);
+        // The model tool's usage mistakes exit 2, like its bad input.
+        return code != 0 && modelApp->parsed() ? 2 : code;
+    }
 
     if (kvApp->parsed()) return rl::RunKvCommand(kv, dataDir, std::cout, std::cerr);
+    if (modelApp->parsed()) return rl::RunModelCommand(model, dataDir, std::cin, std::cout, std::cerr);
     rl::RegisterGameTypes();
     if (!validateDir.empty()) return rl::ValidateContentCommand(validateDir, std::cout, std::cerr);
     if (!headless) rl::log::Info(nullptr, "There is no window yet: running headless.");

@@ -5,10 +5,12 @@
 #include "engine/scene/world.h"
 #include "engine/storage/sqlite_key_value_store.h"
 #include "game/frame/startup/game_scenes.h"
+#include "game/persistence/file_model_serializer.h"
 
 namespace rl {
 
 int PlayHeadless(const PlayOptions& options) {
+    FileModelSerializer::SetDataFolder(options.dataDir);
     SqliteKeyValueStore store(SqliteKeyValueStore::DefaultPath(options.dataDir));
     World world({&store, nullptr, options.contentDir});
     RegisterGameScenes(world);

@@ -1,16 +1,22 @@
 #include "game/register_game_types.h"
 
 #include "engine/scene/register_engine_types.h"
+#include "game/automaton/register_automaton_types.h"
+#include "game/frame/entities/register_entity_types.h"
 #include "game/frame/register_frame_types.h"
 #include "game/frame/startup/register_startup_types.h"
 #include "game/levels/register_level_types.h"
+#include "game/persistence/model_container_types.h"
 
 namespace rl {
 
 void RegisterGameTypes() {
     RegisterEngineTypes();
     RegisterFrameTypes();
+    RegisterEntityTypes();
+    RegisterAutomatonTypes();
     RegisterLevelTypes();
+    RegisterModelContainerTypes();
     RegisterStartupTypes();
 }
 

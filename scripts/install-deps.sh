@@ -8,7 +8,7 @@ packages=(
   # toolchain and build
   g++ cmake make ninja-build pkg-config git ca-certificates
   # engine libraries
-  libsqlite3-dev libspdlog-dev libfmt-dev libcli11-dev libglm-dev nlohmann-json3-dev
+  libsqlite3-dev libspdlog-dev libfmt-dev libcli11-dev libglm-dev nlohmann-json3-dev libpugixml-dev libssl-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
 )

@@ -2,6 +2,7 @@
 
 #include "engine/assets/asset.h"
 #include "engine/assets/register_asset_types.h"
+#include "engine/render/register_render_types.h"
 #include "engine/core/type_builder.h"
 #include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
@@ -21,6 +22,7 @@ void RegisterEngineTypes() {
     DefineType<Component>("Component").Base<Object>();
     DefineType<Asset>("Asset").Base<Object>();
     RegisterAssetTypes();
+    RegisterRenderTypes();
 }
 
 } // namespace rl

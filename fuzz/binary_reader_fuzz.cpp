@@ -1,0 +1,36 @@
+// Feeds arbitrary bytes to the binary save-file reader and to both model decoders. Anything but a
+// SerializationError (a crash, a sanitizer report, another exception, a timeout or a memory blow-up)
+// is a finding. Whatever is accepted must also survive being written and read again unchanged.
+
+#include "engine/serialization/nrbf_reader.h"
+#include "engine/serialization/nrbf_writer.h"
+#include "game/persistence/model_encodings.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+
+namespace {
+
+template <class Model>
+void DecodeModel(std::span<const uint8_t> bytes) {
+    try {
+        Model model = rl::DecodeBinary<Model>(bytes);
+        if (rl::DecodeBinary<Model>(rl::EncodeBinary(model)) != model) std::abort();
+    } catch (const rl::SerializationError&) {
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::span<const uint8_t> bytes(data, size);
+    try {
+        rl::nrbf::ClassPtr root = rl::nrbf::ReadNrbf(bytes);
+        if (!rl::nrbf::SameClass(*rl::nrbf::ReadNrbf(rl::nrbf::WriteNrbf(*root)), *root)) std::abort();
+    } catch (const rl::SerializationError&) {
+    }
+    DecodeModel<rl::CarsData>(bytes);
+    DecodeModel<rl::ConstructionPlacementModel>(bytes);
+    return 0;
+}

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang (build/fuzz) and runs each one.
+#   scripts/fuzz.sh         each target for ${FUZZ_SECONDS:-600} seconds
+#   scripts/fuzz.sh smoke   each target over its seed corpus, then about 20 seconds (CI)
+# New inputs go to build/fuzz/corpus/<target>, so the committed seeds stay small; a finding is
+# saved as build/fuzz/artifacts/<target>-crash-... and fails the script.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+mode=${1:-full}
+case "$mode" in
+  full) seconds=${FUZZ_SECONDS:-600} ;;
+  smoke) seconds=20 ;;
+  *) echo "usage: $0 [smoke]" >&2; exit 2 ;;
+esac
+
+CC=clang CXX=clang++ cmake -S fuzz -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build/fuzz -j "$(nproc)"
+
+# target:seed corpus folder under fuzz/corpus
+targets=(binary_reader_fuzz:binary)
+for entry in "${targets[@]}"; do
+  target=${entry%%:*}
+  seeds=fuzz/corpus/${entry#*:}
+  work=build/fuzz/corpus/$target
+  mkdir -p "$work" build/fuzz/artifacts
+  echo "fuzz: $target for ${seconds}s over $seeds"
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    "./build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=256 \
+    -print_final_stats=1 -artifact_prefix="build/fuzz/artifacts/$target-" "$work" "$seeds"
+done

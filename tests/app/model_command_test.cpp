@@ -1,0 +1,168 @@
+#include "app/model_command.h"
+#include "engine/storage/device_id.h"
+#include "game/persistence/model_container_codec.h"
+#include "tests/engine/storage/storage_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace rl {
+namespace {
+
+using Verb = ModelCommand::Verb;
+
+struct Outcome {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+class ModelCommandTest : public ::testing::Test {
+protected:
+    Outcome Run(const ModelCommand& command, const std::string& input = "") {
+        return RunIn(dir.Path(), command, input);
+    }
+
+    static Outcome RunIn(const std::filesystem::path& dataDir, const ModelCommand& command,
+                         const std::string& input) {
+        std::istringstream in(input);
+        std::ostringstream out;
+        std::ostringstream err;
+        const int code = RunModelCommand(command, dataDir, in, out, err);
+        return {code, out.str(), err.str()};
+    }
+
+    std::filesystem::path File() const { return dir.Path() / "model.save"; }
+
+    test::TempDir dir;
+};
+
+TEST_F(ModelCommandTest, WhatIsWrittenFromJsonDumpsAsTheSameJsonInEveryEncoding) {
+    struct Case {
+        const char* type;
+        const char* encoding;
+        ModelFileEncoding fileEncoding;
+        const char* json;
+    };
+    const char* cars = R"({"ActiveSkins":[{"ActiveSkinIndex":1,"CarId":"moto"}],)"
+                       R"("OwnedSkins":[{"CarId":"moto","SkinIndex":1},{"CarId":"trück","SkinIndex":0}]})";
+    const char* placement = R"({"SetsPlacementIndices":[2,-1,0]})";
+    const Case cases[] = {
+        {"CarsData", "binary", ModelFileEncoding::Binary, cars},
+        {"CarsData", "xml", ModelFileEncoding::Xml, cars},
+        {"CarsData", "base64", ModelFileEncoding::Base64, cars},
+        {"CarsData", "rijndael", ModelFileEncoding::Rijndael, cars},
+        {"ConstructionPlacementModel", "binary", ModelFileEncoding::Binary, placement},
+        {"ConstructionPlacementModel", "xml", ModelFileEncoding::Xml, placement},
+        {"ConstructionPlacementModel", "base64", ModelFileEncoding::Base64, placement},
+        {"ConstructionPlacementModel", "rijndael", ModelFileEncoding::Rijndael, placement},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " in " + c.encoding);
+        std::filesystem::remove(File());
+        const Outcome write = Run({Verb::Write, c.type, c.encoding, File()}, c.json);
+        ASSERT_EQ(write.code, 0) << write.err;
+
+        // The file is what the game's serializer of that encoding reads, not some form of the tool's own.
+        const ModelCodec* codec = FindModelCodec(std::string_view(c.type));
+        ASSERT_NE(codec, nullptr);
+        const std::optional<RijndaelKey> key =
+            c.fileEncoding == ModelFileEncoding::Rijndael
+                ? std::make_optional(RijndaelKey::FromDeviceId(DeviceUniqueIdentifier(dir.Path())))
+                : std::nullopt;
+        const std::any decoded = codec->decode(test::ReadFile(File()), c.fileEncoding, key ? &*key : nullptr);
+        EXPECT_TRUE(decoded.has_value());
+
+        const Outcome dump = Run({Verb::Dump, c.type, c.encoding, File()});
+        EXPECT_EQ(dump.code, 0) << dump.err;
+        EXPECT_EQ(dump.out, std::string(c.json) + "\n");
+        EXPECT_EQ(dump.err, "");
+    }
+}
+
+TEST_F(ModelCommandTest, TheDeviceIdIsNeverShown) {
+    const Outcome write = Run({Verb::Write, "CarsData", "rijndael", File()}, R"({"OwnedSkins":[]})");
+    ASSERT_EQ(write.code, 0) << write.err;
+    const std::string id = DeviceUniqueIdentifier(dir.Path());
+    const Outcome dump = Run({Verb::Dump, "CarsData", "rijndael", File()});
+    EXPECT_EQ(dump.code, 0);
+    // Nor the key made from it: its bytes are the id's first characters.
+    for (const Outcome& outcome : {write, dump}) {
+        EXPECT_EQ((outcome.out + outcome.err).find(id.substr(0, 8)), std::string::npos);
+    }
+}
+
+TEST_F(ModelCommandTest, AFileThatCannotBeReadFailsWithTheReason) {
+    ASSERT_EQ(Run({Verb::Write, "CarsData", "rijndael", File()}, "{}").code, 0);
+    test::TempDir otherDevice;
+    test::WriteFile(dir.Path() / "random.save", std::string("\x07\xfe\x00garbage", 10));
+    ASSERT_EQ(
+        Run({Verb::Write, "ConstructionPlacementModel", "binary", dir.Path() / "placement.save"}, "{}").code,
+        0);
+    struct Case {
+        const char* name;
+        std::filesystem::path dataDir;
+        ModelCommand command;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"missing", dir.Path(), {Verb::Dump, "CarsData", "xml", dir.Path() / "none.save"}, "no such file"},
+        {"random bytes",
+         dir.Path(),
+         {Verb::Dump, "CarsData", "binary", dir.Path() / "random.save"},
+         "does not hold a CarsData in binary"},
+        {"other model",
+         dir.Path(),
+         {Verb::Dump, "CarsData", "binary", dir.Path() / "placement.save"},
+         "ConstructionPlacementModel"},
+        {"another device's key",
+         otherDevice.Path(),
+         {Verb::Dump, "CarsData", "rijndael", File()},
+         "does not hold a CarsData in rijndael"},
+        {"a folder", dir.Path(), {Verb::Dump, "CarsData", "xml", dir.Path()}, dir.Path().c_str()},
+        {"unwritable",
+         dir.Path(),
+         {Verb::Write, "CarsData", "xml", dir.Path() / "no-folder" / "x.save"},
+         "no-folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome outcome = RunIn(c.dataDir, c.command, "{}");
+        EXPECT_EQ(outcome.code, 1);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_NE(outcome.err.find(c.reason), std::string::npos) << outcome.err;
+    }
+}
+
+TEST_F(ModelCommandTest, BadArgumentsAndJsonAreUsageErrorsThatWriteNothing) {
+    struct Case {
+        const char* type;
+        const char* encoding;
+        const char* input;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"CarsData", "xml", "", "not JSON"},
+        {"CarsData", "xml", "{\"OwnedSkins\":[", "not JSON"},
+        {"CarsData", "xml", "[]", "must be an object"},
+        {"CarsData", "xml", R"({"OwnedSkins":5})", "OwnedSkins must be an array"},
+        {"CarsData", "xml", R"({"OwnedSkins":[{"CarId":"a","SkinIndex":"1"}]})",
+         "SkinIndex must be a 32-bit"},
+        {"CarsData", "binary", R"({"OwnedSkins":[{"CarId":"a","SkinIndex":2147483648}]})", "32-bit"},
+        {"ConstructionPlacementModel", "base64", R"({"SetsPlacementIndices":[1.5]})", "32-bit"},
+        {"Cars", "xml", "{}", "unknown model type 'Cars'"},
+        {"CarsData", "json", "{}", "unknown encoding 'json'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        const Outcome outcome = Run({Verb::Write, c.type, c.encoding, File()}, c.input);
+        EXPECT_EQ(outcome.code, 2);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
+        EXPECT_FALSE(std::filesystem::exists(File()));
+    }
+}
+
+} // namespace
+} // namespace rl

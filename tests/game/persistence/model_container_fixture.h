@@ -1,0 +1,48 @@
+#pragma once
+// A world whose model files go to a folder of the test's own, and containers of CarsData over any
+// serializer, built as the game's scenes build them (serializer and log beside the container).
+
+#include "game/persistence/model_container_types.h"
+#include "game/persistence/model_serialization_log.h"
+#include "tests/engine/storage/storage_test_support.h"
+#include "tests/support/world_fixture.h"
+
+#include <string>
+#include <vector>
+
+namespace rl::test {
+
+// A base of its own, made before the world and gone after it: the containers' last writes, when the
+// world tears down, still find their folder.
+struct ModelFolder {
+    TempDir dir;
+};
+
+class ModelContainerTest : protected ModelFolder, public WorldTest {
+protected:
+    ModelContainerTest() { FileModelSerializer::SetDataFolder(dir.Path()); }
+
+    template <class Serializer>
+    CarsDataContainer& Make() {
+        CarsDataContainer* container = nullptr;
+        Build("cars", [&](GameObject& object) {
+            object.AddComponent<Serializer>();
+            object.AddComponent<ModelSerializationLog>();
+            container = &object.AddComponent<CarsDataContainer>();
+        });
+        return *container;
+    }
+
+    std::filesystem::path File() const { return dir.Path() / "file.save"; }
+
+    // The files the serializers moved aside as unreadable.
+    std::vector<std::filesystem::path> Backups() const {
+        std::vector<std::filesystem::path> backups;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+            if (entry.path().filename().string().starts_with("file.save.unreadable-"))
+                backups.push_back(entry.path());
+        return backups;
+    }
+};
+
+} // namespace rl::test

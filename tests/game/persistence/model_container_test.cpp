@@ -1,0 +1,118 @@
+// Persistent model containers over each file encoding: round trips, and damaged files that give an
+// error, a backup and an empty model instead of a silent loss.
+
+#include "game/persistence/binary_model_serializer.h"
+#include "game/persistence/model_container_codec.h"
+#include "game/persistence/secure_model_serializer.h"
+#include "game/persistence/xml_model_serializer.h"
+#include "tests/game/persistence/model_container_fixture.h"
+
+#include <functional>
+
+namespace rl {
+namespace {
+
+using test::ModelContainerTest;
+
+TEST_F(ModelContainerTest, EachEncodingReadsBackInALaterRun) {
+    const CarsData saved{{{"car-1", 2}, {"trück", 0}}, {{"car-1", 2}}};
+    const std::vector<std::function<CarsDataContainer&()>> makers = {
+        [&]() -> CarsDataContainer& { return Make<BinaryModelSerializer>(); },
+        [&]() -> CarsDataContainer& { return Make<XmlModelSerializer>(); },
+        [&]() -> CarsDataContainer& { return Make<SecureModelSerializer>(); },
+    };
+    for (std::size_t i = 0; i < makers.size(); ++i) {
+        SCOPED_TRACE(i);
+        std::filesystem::remove(dir.Path() / "file.save");
+        CarsDataContainer& first = makers[i]();
+        EXPECT_EQ(first.Model(), CarsData{});
+        first.Model() = saved;
+        first.SaveChanges();
+        world.Step(0.016);
+        CarsDataContainer& second = makers[i]();
+        EXPECT_EQ(second.Model(), saved);
+    }
+}
+
+// The file content a serializer of `encoding` writes for model, made by the game's own codec.
+template <class T>
+std::string Encoded(const T& model, ModelFileEncoding encoding, const RijndaelKey* key = nullptr) {
+    return FindModelCodec(TypeOf<T>())->encode(&model, encoding, key);
+}
+
+TEST_F(ModelContainerTest, DamagedAndForeignFilesAreReportedKeptAsideAndStartEmpty) {
+    const CarsData cars{{{"car-1", 2}, {"moto", 1}}, {{"car-1", 2}}};
+    const ConstructionPlacementModel placement{{0, -1, 3}};
+    const std::string binary = Encoded(cars, ModelFileEncoding::Binary);
+    const std::string xml = Encoded(cars, ModelFileEncoding::Xml);
+    const std::function<CarsDataContainer&()> binaryContainer = [&]() -> CarsDataContainer& {
+        return Make<BinaryModelSerializer>();
+    };
+    const std::function<CarsDataContainer&()> xmlContainer = [&]() -> CarsDataContainer& {
+        return Make<XmlModelSerializer>();
+    };
+    const std::function<CarsDataContainer&()> secureContainer = [&]() -> CarsDataContainer& {
+        return Make<SecureModelSerializer>();
+    };
+    struct Case {
+        const char* name;
+        const std::function<CarsDataContainer&()>& make;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"random bytes", binaryContainer, std::string("\x00\x01\x02\x7f\xfe", 5)},
+        {"0xff bytes", binaryContainer, std::string(40, '\xff')},
+        {"JSON in a binary file", binaryContainer, "{\"OwnedSkins\":[]}"},
+        {"truncated binary", binaryContainer, binary.substr(0, binary.size() / 2)},
+        {"binary without its end record", binaryContainer, binary.substr(0, binary.size() - 1)},
+        {"the other model, binary", binaryContainer, Encoded(placement, ModelFileEncoding::Binary)},
+        {"random bytes as XML", xmlContainer, std::string("\x00\x01\x02\x7f\xfe", 5)},
+        {"truncated XML", xmlContainer, xml.substr(0, xml.size() / 2)},
+        {"unclosed root", xmlContainer, "<CarsData>"},
+        {"the other model, XML", xmlContainer, Encoded(placement, ModelFileEncoding::Xml)},
+        {"XML with a DTD", xmlContainer,
+         "<?xml version=\"1.0\"?><!DOCTYPE CarsData [<!ENTITY skin \"moto\">]>"
+         "<CarsData><OwnedSkins><CarSkinData><CarId>&skin;</CarId><SkinIndex>1</SkinIndex></CarSkinData>"
+         "</OwnedSkins></CarsData>"},
+        {"truncated Base64", secureContainer, Encoded(cars, ModelFileEncoding::Base64).substr(0, 10)},
+        {"the other model, Base64", secureContainer, Encoded(placement, ModelFileEncoding::Base64)},
+        {"binary where Base64 is expected", secureContainer, binary},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::LogCapture log;
+        test::WriteFile(File(), c.bytes);
+        CarsDataContainer& container = c.make();
+        std::vector<std::string> reported;
+        container.GetComponent<ModelSerializer>()->DeserializationError.Add(
+            {&reported, &reported,
+             [&reported](IModelSerializer&, const std::string& error) { reported.push_back(error); }});
+        EXPECT_EQ(container.Model(), CarsData{});
+        ASSERT_EQ(reported.size(), 1u);
+        EXPECT_NE(reported[0], "The stream is empty.");
+        EXPECT_TRUE(test::Logged(log, "error", {"Cannot not deserialize model because:"}))
+            << test::AllLines(log);
+        EXPECT_TRUE(test::Logged(log, "error", {reported[0]})) << test::AllLines(log);
+        // The empty model took the file's place, and a later run reads it without a new error.
+        EXPECT_EQ(c.make().Model(), CarsData{});
+        const std::vector<std::filesystem::path> backups = Backups();
+        ASSERT_EQ(backups.size(), 1u);
+        EXPECT_EQ(test::ReadFile(backups[0]), c.bytes);
+        std::filesystem::remove(backups[0]);
+    }
+}
+
+TEST_F(ModelContainerTest, WritesAfterDisableAndEnableAreKept) {
+    CarsDataContainer& container = Make<XmlModelSerializer>();
+    container.Model();
+    container.SetEnabled(false);
+    container.SetEnabled(true);
+    container.Model().OwnedSkins.push_back({"late", 1});
+    container.SaveChanges();
+    world.Step(0.016);
+    CarsDataContainer& reread = Make<XmlModelSerializer>();
+    EXPECT_EQ(reread.Model().OwnedSkins.size(), 1u);
+}
+
+} // namespace
+} // namespace rl
