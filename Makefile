@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 CTEST_JOBS ?= $(JOBS)
 
-.PHONY: setup play test test-sanitized bench validate format clean
+.PHONY: setup play test test-sanitized bench fuzz format clean
 
 setup:
 	bash scripts/install-deps.sh
@@ -26,6 +26,10 @@ bench: setup
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS) --target ridgeline_bench
 	./build/release/bench/ridgeline_bench $(BENCH_ARGS)
+
+# Each fuzz target for FUZZ_SECONDS (default 600); `bash scripts/fuzz.sh smoke` is CI's short run.
+fuzz: setup
+	bash scripts/fuzz.sh
 
 format:
 	git ls-files '*.h' '*.cpp' | xargs clang-format -i

@@ -41,6 +41,11 @@ int Dump(const ModelCommand& command, const ModelCodec& codec, ModelFileEncoding
         err << "no such file: " << command.file.string() << '\n';
         return 1;
     }
+    // Reading must not make a device id: a new one could never decrypt the file anyway.
+    if (encoding == ModelFileEncoding::Rijndael && !std::filesystem::exists(DeviceIdPath(dataDir))) {
+        err << "no device id in " << dataDir.string() << ": encrypted saves of this installation cannot exist\n";
+        return 1;
+    }
     const std::optional<RijndaelKey> key = KeyFor(encoding, dataDir);
     std::any model;
     try {

@@ -11,6 +11,8 @@ packages=(
   libsqlite3-dev libspdlog-dev libfmt-dev libcli11-dev libglm-dev nlohmann-json3-dev libpugixml-dev libssl-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # fuzzing (clang's libFuzzer, and llvm-symbolizer for readable sanitizer reports)
+  clang libclang-rt-14-dev llvm-14
 )
 
 missing=()

@@ -96,6 +96,8 @@ TEST_F(ModelCommandTest, TheDeviceIdIsNeverShown) {
 TEST_F(ModelCommandTest, AFileThatCannotBeReadFailsWithTheReason) {
     ASSERT_EQ(Run({Verb::Write, "CarsData", "rijndael", File()}, "{}").code, 0);
     test::TempDir otherDevice;
+    test::TempDir noDevice;
+    DeviceUniqueIdentifier(otherDevice.Path()); // that installation has a key of its own
     test::WriteFile(dir.Path() / "random.save", std::string("\x07\xfe\x00garbage", 10));
     ASSERT_EQ(
         Run({Verb::Write, "ConstructionPlacementModel", "binary", dir.Path() / "placement.save"}, "{}").code,
@@ -120,6 +122,7 @@ TEST_F(ModelCommandTest, AFileThatCannotBeReadFailsWithTheReason) {
          otherDevice.Path(),
          {Verb::Dump, "CarsData", "rijndael", File()},
          "does not hold a CarsData in rijndael"},
+        {"no device id yet", noDevice.Path(), {Verb::Dump, "CarsData", "rijndael", File()}, "no device id"},
         {"a folder", dir.Path(), {Verb::Dump, "CarsData", "xml", dir.Path()}, dir.Path().c_str()},
         {"unwritable",
          dir.Path(),
