@@ -4,24 +4,11 @@
 
 #include "engine/serialization/nrbf_reader.h"
 #include "engine/serialization/nrbf_writer.h"
-#include "game/persistence/model_encodings.h"
+#include "fuzz/round_trip.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <span>
-
-namespace {
-
-template <class Model>
-void DecodeModel(std::span<const uint8_t> bytes) {
-    try {
-        Model model = rl::DecodeBinary<Model>(bytes);
-        if (rl::DecodeBinary<Model>(rl::EncodeBinary(model)) != model) std::abort();
-    } catch (const rl::SerializationError&) {
-    }
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::span<const uint8_t> bytes(data, size);
@@ -30,7 +17,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!rl::nrbf::SameClass(*rl::nrbf::ReadNrbf(rl::nrbf::WriteNrbf(*root)), *root)) std::abort();
     } catch (const rl::SerializationError&) {
     }
-    DecodeModel<rl::CarsData>(bytes);
-    DecodeModel<rl::ConstructionPlacementModel>(bytes);
+    rl::fuzz::RequireBinaryModelsRoundTrip(bytes);
     return 0;
 }
