@@ -67,7 +67,7 @@ TEST(RijndaelTest, TheKeyIsTheStartOfTheIdsUtf16LittleEndianForm) {
 TEST(RijndaelTest, ReadsBackWhatItWroteWithAFreshIvEachTime) {
     const RijndaelKey key = RijndaelKey::FromDeviceId("0123456789abcdef0123456789abcdef01234567");
     for (const std::string& plain : {std::string(), std::string("x"), std::string(16, 'b'),
-                                     std::string("\0\x01 binary model \xff", 19), std::string(1000, 'z')}) {
+                                     std::string("\0\x01 binary model \xff", 17), std::string(1000, 'z')}) {
         SCOPED_TRACE(plain.size());
         const std::string stored = EncryptRijndael(plain, key);
         EXPECT_EQ(stored.size(), kRijndaelBlockSize + (plain.size() / 16 + 1) * 16)
