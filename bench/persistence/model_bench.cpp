@@ -3,6 +3,7 @@
 // raw system calls on the same bytes in the same folder, so the serializers' own cost shows apart
 // from the disk's. The files go in a fresh folder under TMPDIR.
 
+#include "bench/support/bench_dir.h"
 #include "engine/scene/world.h"
 #include "engine/storage/memory_key_value_store.h"
 #include "game/persistence/binary_model_serializer.h"
@@ -11,7 +12,6 @@
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -33,21 +33,15 @@ CarsData HundredSkins() {
 class SerializerBench {
 public:
     SerializerBench() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ridgeline-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data())) _folder = pattern;
-        FileModelSerializer::SetDataFolder(_folder);
+        FileModelSerializer::SetDataFolder(_folder.Path());
         _world.RegisterScene("bench", [](Scene&) {});
         _world.LoadScene("bench");
-    }
-    ~SerializerBench() {
-        std::error_code ignored;
-        if (!_folder.empty()) std::filesystem::remove_all(_folder, ignored);
     }
     SerializerBench(const SerializerBench&) = delete;
     SerializerBench& operator=(const SerializerBench&) = delete;
 
-    bool Usable() const { return !_folder.empty(); }
-    const std::filesystem::path& Folder() const { return _folder; }
+    bool Usable() const { return !_folder.Path().empty(); }
+    const std::filesystem::path& Folder() const { return _folder.Path(); }
 
     template <class Serializer>
     ModelSerializer& Make() {
@@ -59,7 +53,7 @@ public:
     }
 
 private:
-    std::filesystem::path _folder;
+    bench::BenchDir _folder;
     MemoryKeyValueStore _store;
     World _world{{&_store, nullptr, {}}};
 };

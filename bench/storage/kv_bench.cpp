@@ -3,11 +3,11 @@
 // the disk's. The database goes in a fresh folder under TMPDIR; point TMPDIR at a RAM disk to see
 // the layer's cost without the sync.
 
+#include "bench/support/bench_dir.h"
 #include "engine/storage/sqlite_key_value_store.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
@@ -15,24 +15,7 @@
 namespace rl {
 namespace {
 
-class BenchDir {
-public:
-    BenchDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ridgeline-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data())) _path = pattern;
-    }
-    ~BenchDir() {
-        std::error_code ignored;
-        if (!_path.empty()) std::filesystem::remove_all(_path, ignored);
-    }
-    BenchDir(const BenchDir&) = delete;
-    BenchDir& operator=(const BenchDir&) = delete;
-
-    const std::filesystem::path& Path() const { return _path; }
-
-private:
-    std::filesystem::path _path;
-};
+using bench::BenchDir;
 
 void BM_KvSetInt(benchmark::State& state) {
     BenchDir dir;

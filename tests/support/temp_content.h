@@ -1,9 +1,8 @@
 #pragma once
 // A content folder of its own for one test, removed afterwards.
 
-#include <unistd.h>
+#include "tests/support/temp_dir.h"
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -12,33 +11,20 @@ namespace rl::test {
 
 class TempContent {
 public:
-    TempContent() {
-        static std::atomic<int> next{0};
-        _root = std::filesystem::temp_directory_path() /
-                ("ridgeline-content-" + std::to_string(::getpid()) + "-" + std::to_string(next++));
-        std::filesystem::create_directories(_root);
-    }
-    ~TempContent() {
-        std::error_code ignored;
-        std::filesystem::remove_all(_root, ignored);
-    }
-    TempContent(const TempContent&) = delete;
-    TempContent& operator=(const TempContent&) = delete;
-
-    const std::filesystem::path& Root() const { return _root; }
+    const std::filesystem::path& Root() const { return _folder.Path(); }
 
     void Write(const std::string& path, const std::string& text) const {
-        std::filesystem::create_directories((_root / path).parent_path());
-        std::ofstream(_root / path) << text;
+        std::filesystem::create_directories((Root() / path).parent_path());
+        std::ofstream(Root() / path) << text;
     }
 
     // Copies a folder of files in (the game's own content, say), keeping its layout.
     void CopyFrom(const std::filesystem::path& folder) const {
-        std::filesystem::copy(folder, _root, std::filesystem::copy_options::recursive);
+        std::filesystem::copy(folder, Root(), std::filesystem::copy_options::recursive);
     }
 
 private:
-    std::filesystem::path _root;
+    TempDir _folder;
 };
 
 } // namespace rl::test

@@ -4,6 +4,7 @@
 // SQL on a database file from a connection of its own, as another program would do it.
 
 #include "tests/support/log_capture.h"
+#include "tests/support/temp_dir.h"
 
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -19,26 +20,6 @@
 #include <vector>
 
 namespace rl::test {
-
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ridgeline-test-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-        _path = pattern;
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(_path, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::filesystem::path& Path() const { return _path; }
-
-private:
-    std::filesystem::path _path;
-};
 
 // True when one line logged at level ("warning", "error") contains every one of words.
 inline bool Logged(const LogCapture& log, std::string_view level,
