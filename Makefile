@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 CTEST_JOBS ?= $(JOBS)
 
-.PHONY: setup play test test-sanitized bench fuzz format clean
+.PHONY: setup play test test-sanitized release bench fuzz format clean
 
 setup:
 	bash scripts/install-deps.sh
@@ -21,6 +21,11 @@ test-sanitized: setup
 	cmake --preset asan-ubsan
 	cmake --build --preset asan-ubsan -j $(JOBS)
 	ctest --preset asan-ubsan -j $(CTEST_JOBS)
+
+# The whole release tree (game, tests, benchmarks), so an optimised build of anything cannot rot.
+release: setup
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS)
 
 bench: setup
 	cmake --preset release

@@ -24,7 +24,7 @@ public:
 class IHorn {
 public:
     virtual ~IHorn() = default;
-    virtual std::string Honk() const = 0;
+    virtual int Honk() const = 0;
 };
 
 class Chassis {
@@ -48,7 +48,7 @@ public:
 // Trim comes first, so none of the registered bases sits at the start of the object.
 class Pickup final : public Trim, public Frame, public IHorn {
 public:
-    std::string Honk() const override { return "pickup " + std::to_string(serial); }
+    int Honk() const override { return 700 + serial; }
 };
 
 class Probe final : public Object {};
@@ -124,12 +124,13 @@ TEST_F(TypeRegistryTest, CastToAdjustsThePointerForEveryAncestor) {
     }
     // Calls through the cast pointers reach the right object.
     pickup.serial = 7;
-    // Kept in locals: GCC 12 at -O3 crashes on the call through the cast in one expression.
+    // Plain int results: GCC 12 at -O3 crashes (in assign_temp) expanding a devirtualised call
+    // through the cast that returns a std::string.
     auto* horn = static_cast<IHorn*>(CastTo(whole, TypeOf<Pickup>(), TypeOf<IHorn>()));
     auto* steer = static_cast<ISteer*>(CastTo(whole, TypeOf<Pickup>(), TypeOf<ISteer>()));
-    const std::string honk = horn->Honk();
+    const int honk = horn->Honk();
     const int lock = steer->Lock();
-    EXPECT_EQ(honk, "pickup 7");
+    EXPECT_EQ(honk, 707);
     EXPECT_EQ(lock, 37);
     EXPECT_EQ(CastTo(nullptr, TypeOf<Pickup>(), TypeOf<IHorn>()), nullptr);
 }
