@@ -152,12 +152,16 @@ std::string LocalTimeStamp(std::time_t time) {
     return text;
 }
 
-void WriteThroughTemporaryFile(const std::filesystem::path& path, std::string_view bytes, mode_t mode,
-                               FileSystemCalls& calls) {
+// False, writing nothing, when the file exists and may not be replaced.
+bool WriteThroughTemporaryFile(const std::filesystem::path& path, std::string_view bytes, mode_t mode,
+                               bool replace, FileSystemCalls& calls) {
     LockedFolder folder(calls, path);
     if (folder.Locked()) RemoveDeadWritersTemporaryFiles(calls, folder, path);
     struct stat existing {};
-    if (::stat(path.c_str(), &existing) == 0) mode = existing.st_mode & 07777;
+    if (::stat(path.c_str(), &existing) == 0) {
+        if (!replace) return false;
+        mode = existing.st_mode & 07777;
+    }
     std::string temporary =
         path.string() + std::string(kTemporaryInfix) + std::string(kTemporaryUniqueLength, 'X');
     Descriptor file(calls, calls.MakeTemporary(temporary.data()));
@@ -174,6 +178,7 @@ void WriteThroughTemporaryFile(const std::filesystem::path& path, std::string_vi
         throw;
     }
     folder.Sync();
+    return true;
 }
 
 } // namespace
@@ -197,7 +202,12 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
 
 void WriteFileDurably(const std::filesystem::path& path, std::string_view bytes, mode_t mode,
                       FileSystemCalls& calls) {
-    WriteThroughTemporaryFile(path, bytes, mode, calls);
+    WriteThroughTemporaryFile(path, bytes, mode, true, calls);
+}
+
+bool CreateFileDurably(const std::filesystem::path& path, std::string_view bytes, mode_t mode,
+                       FileSystemCalls& calls) {
+    return WriteThroughTemporaryFile(path, bytes, mode, false, calls);
 }
 
 std::optional<std::filesystem::path> BackUpUnreadableFile(const std::filesystem::path& path,

@@ -50,6 +50,11 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
 void WriteFileDurably(const std::filesystem::path& path, std::string_view bytes, mode_t mode = 0644,
                       FileSystemCalls& calls = SystemCalls());
 
+// The same, but only where there is no file yet: answers false, writing nothing, when there is one,
+// so that of writers racing to make a file only the first one's content counts.
+bool CreateFileDurably(const std::filesystem::path& path, std::string_view bytes, mode_t mode = 0644,
+                       FileSystemCalls& calls = SystemCalls());
+
 // Moves an unreadable file aside as "<name>.unreadable-<local time>" (never over another backup),
 // durably, and logs the reason as an error. Answers the backup's path; nothing when there was no file.
 std::optional<std::filesystem::path> BackUpUnreadableFile(const std::filesystem::path& path,

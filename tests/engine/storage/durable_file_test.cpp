@@ -160,6 +160,17 @@ TEST(DurableFileTest, ANewFileGetsTheModeAndAnExistingOneKeepsItsOwn) {
     EXPECT_EQ(ModeOf(open), 0644u) << "the temporary file's own mode must not carry over";
 }
 
+TEST(DurableFileTest, CreatingAFileNeverReplacesOneThatIsThere) {
+    test::TempDir dir;
+    const auto path = dir.Path() / "device-id";
+    EXPECT_TRUE(CreateFileDurably(path, "first", 0600));
+    EXPECT_EQ(ModeOf(path), 0600u);
+    EXPECT_FALSE(CreateFileDurably(path, "second", 0644));
+    EXPECT_EQ(test::ReadFile(path), "first");
+    EXPECT_EQ(ModeOf(path), 0600u);
+    EXPECT_EQ(FolderContent(dir.Path()), std::vector<std::string>{"device-id"});
+}
+
 // A crash at any moment leaves the old file or the new one: the new bytes are on disk before the
 // name points at them, the name change is on disk before the write returns, and the old file is
 // never written to.
