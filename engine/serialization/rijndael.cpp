@@ -29,7 +29,11 @@ std::vector<unsigned char> Utf16Le(std::string_view utf8) {
     };
     for (std::size_t i = 0; i < utf8.size();) {
         const auto lead = static_cast<unsigned char>(utf8[i]);
-        const int extra = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : (lead >> 3) == 0x1E ? 3 : -1;
+        const int extra = lead < 0x80           ? 0
+                          : (lead >> 5) == 0x6  ? 1
+                          : (lead >> 4) == 0xE  ? 2
+                          : (lead >> 3) == 0x1E ? 3
+                                                : -1;
         if (extra < 0 || i + static_cast<std::size_t>(extra) >= utf8.size())
             throw SerializationError("the device id is not UTF-8");
         uint32_t code = extra == 0 ? lead : lead & (0x3F >> extra);
@@ -62,7 +66,9 @@ std::string Run(bool encrypt, const unsigned char* iv, std::string_view input, c
         EVP_CipherUpdate(context.get(), out, &length, reinterpret_cast<const unsigned char*>(input.data()),
                          static_cast<int>(input.size())) == 1 &&
         EVP_CipherFinal_ex(context.get(), out + length, &last) == 1;
-    if (!done) throw SerializationError(encrypt ? "cannot encrypt" : "the data does not decrypt with this device's key");
+    if (!done)
+        throw SerializationError(encrypt ? "cannot encrypt"
+                                         : "the data does not decrypt with this device's key");
     output.resize(static_cast<std::size_t>(length + last));
     return output;
 }
@@ -81,12 +87,21 @@ RijndaelKey RijndaelKey::FromDeviceId(std::string_view deviceId) {
     return key;
 }
 
-RijndaelKey::~RijndaelKey() { OPENSSL_cleanse(_bytes.data(), _bytes.size()); }
+RijndaelKey::~RijndaelKey() {
+    OPENSSL_cleanse(_bytes.data(), _bytes.size());
+}
 
 std::string EncryptRijndael(std::string_view plain, const RijndaelKey& key) {
-    unsigned char iv[kRijndaelBlockSize];
-    if (RAND_bytes(iv, sizeof iv) != 1) throw SerializationError("no random bytes for an IV");
-    return std::string(reinterpret_cast<const char*>(iv), sizeof iv) + Run(true, iv, plain, key);
+    std::array<unsigned char, kRijndaelBlockSize> iv{};
+    if (RAND_bytes(iv.data(), static_cast<int>(iv.size())) != 1)
+        throw SerializationError("no random bytes for an IV");
+    return EncryptRijndael(plain, key, iv);
+}
+
+std::string EncryptRijndael(std::string_view plain, const RijndaelKey& key,
+                            std::span<const unsigned char, kRijndaelBlockSize> iv) {
+    return std::string(reinterpret_cast<const char*>(iv.data()), iv.size()) +
+           Run(true, iv.data(), plain, key);
 }
 
 std::string DecryptRijndael(std::string_view stored, const RijndaelKey& key) {

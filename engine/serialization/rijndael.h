@@ -7,6 +7,7 @@
 #include "engine/serialization/serialization_error.h"
 
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,10 @@ constexpr std::size_t kRijndaelBlockSize = 16;
 
 // IV (one block) followed by the cipher text.
 std::string EncryptRijndael(std::string_view plain, const RijndaelKey& key);
+// The same with a given IV, which must never be used twice with one key; a save draws a fresh one.
+// This form lets the output be checked against another implementation of the cipher.
+std::string EncryptRijndael(std::string_view plain, const RijndaelKey& key,
+                            std::span<const unsigned char, kRijndaelBlockSize> iv);
 // Throws SerializationError for data too short to hold an IV and a block, not a whole number of
 // blocks, or whose padding does not check out (a wrong key, or damage).
 std::string DecryptRijndael(std::string_view stored, const RijndaelKey& key);

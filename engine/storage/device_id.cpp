@@ -15,8 +15,9 @@ namespace {
 constexpr std::size_t kIdBytes = 20;
 
 bool IsWellFormed(const std::string& id) {
-    return id.size() == 2 * kIdBytes &&
-           std::all_of(id.begin(), id.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+    return id.size() == 2 * kIdBytes && std::all_of(id.begin(), id.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
 }
 
 std::string MakeId() {
@@ -34,7 +35,9 @@ std::string MakeId() {
 
 } // namespace
 
-std::filesystem::path DeviceIdPath(const std::filesystem::path& dataFolder) { return dataFolder / "device-id"; }
+std::filesystem::path DeviceIdPath(const std::filesystem::path& dataFolder) {
+    return dataFolder / "device-id";
+}
 
 std::string DeviceUniqueIdentifier(const std::filesystem::path& dataFolder) {
     const std::filesystem::path path = DeviceIdPath(dataFolder);
@@ -44,7 +47,8 @@ std::string DeviceUniqueIdentifier(const std::filesystem::path& dataFolder) {
     }
     std::filesystem::create_directories(dataFolder);
     std::string id = MakeId();
-    WriteFileDurably(path, id, 0600);
+    // Another process may have made one since the read: its id may already key saves, so it stays.
+    if (!CreateFileDurably(path, id, 0600)) return DeviceUniqueIdentifier(dataFolder);
     return id;
 }
 

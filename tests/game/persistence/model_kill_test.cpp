@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <random>
+#include <set>
 
 namespace rl {
 namespace {
@@ -47,6 +48,15 @@ bool ReadSequence(int fd, int32_t& sequence) {
 
 class ModelKillTest : public test::ModelContainerTest {
 protected:
+    // The temporary files of the model file ("file.save.tmp-XXXXXX"): a kill inside a write leaves one.
+    std::set<std::string> Temporaries() const {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+            if (entry.path().filename().string().starts_with("file.save.tmp-"))
+                names.insert(entry.path().filename().string());
+        return names;
+    }
+
     // Loads the file as a later run would, through a serializer of its own.
     template <class Serializer>
     std::optional<CarsData> Load() {
@@ -77,6 +87,7 @@ protected:
         int killedInsideAWrite = 0;
         for (int round = 0; round < kKillsPerEncoding; ++round) {
             SCOPED_TRACE(testing::Message() << "seed " << seed << ", kill " << round);
+            const std::set<std::string> temporariesBefore = Temporaries();
             int fds[2];
             ASSERT_EQ(pipe(fds), 0);
             const pid_t child = fork();
@@ -101,7 +112,12 @@ protected:
             close(fds[0]);
             ASSERT_TRUE(WIFSIGNALED(status)) << "the child failed to save, status " << status;
 
-            if (std::filesystem::exists(dir.Path() / "file.save.tmp")) ++killedInsideAWrite;
+            // Each write first removes what killed writers left, so they never pile up; a temporary
+            // file that was not there before the child started is the one it was writing.
+            const std::set<std::string> temporaries = Temporaries();
+            ASSERT_LE(temporaries.size(), 1u);
+            if (!temporaries.empty() && !temporariesBefore.contains(*temporaries.begin()))
+                ++killedInsideAWrite;
             const std::optional<CarsData> loaded = Load<Serializer>();
             ASSERT_TRUE(loaded);
             ASSERT_FALSE(loaded->ActiveSkins.empty()) << "an empty model";
