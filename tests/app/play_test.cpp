@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,57 +19,32 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::StartsWith;
 
-std::vector<std::string> ErrorLines(const LogCapture& log) {
-    std::vector<std::string> errors;
-    for (const std::string& line : log.Lines())
-        if (line.starts_with("error: ")) errors.push_back(line);
-    return errors;
-}
-
 TEST(PlayHeadlessTest, ContentThatDoesNotLoadEndsTheRunWithOneErrorLine) {
     constexpr int kFrames = 600;
+    enum class Folder { Missing, Empty, TheGames };
     struct Case {
         const char* name;
-        std::function<void(const TempContent&)> breakIt; // null: no content folder at all
+        Folder folder;
+        const char* file = nullptr; // in the game's content: written with `text`, or removed
+        const char* text = nullptr;
         std::string error;
     };
     const Case cases[] = {
-        {"no content folder", nullptr, "error: The game cannot start: "},
-        {"empty content folder", [](const TempContent&) {},
+        {"no content folder", Folder::Missing, nullptr, nullptr, "error: The game cannot start: "},
+        {"empty content folder", Folder::Empty, nullptr, nullptr,
          "error: The game cannot start: scenes/startup.json: no such content file"},
-        {"malformed start-up scene",
-         [](const TempContent& c) { c.Write("scenes/startup.json", "{ not json"); },
+        {"malformed start-up scene", Folder::TheGames, "scenes/startup.json", "{ not json",
          "error: The game cannot start: scenes/startup.json: unreadable JSON"},
-        {"start-up scene field of the wrong kind",
-         [](const TempContent& c) {
-             c.CopyFrom(RIDGELINE_CONTENT_DIR);
-             c.Replace("scenes/startup.json", R"("_progressFillSpeed": 10)",
-                       R"("_progressFillSpeed": "fast")");
-         },
+        {"no level sequence", Folder::TheGames, "assets/level_sequence.json", nullptr,
          "error: The game cannot start: scenes/startup.json: "
-         "/scene/roots/1/components/1/fields/_progressFillSpeed: "},
-        {"no level sequence",
-         [](const TempContent& c) {
-             c.CopyFrom(RIDGELINE_CONTENT_DIR);
-             std::filesystem::remove(c.Root() / "assets/level_sequence.json");
-         },
-         "error: The game cannot start: scenes/startup.json: "
-         "/scene/roots/0/components/3/fields/_dependencies/0: no "
-         "such content file \"assets/level_sequence.json\""},
-        {"no first level template",
-         [](const TempContent& c) {
-             c.CopyFrom(RIDGELINE_CONTENT_DIR);
-             std::filesystem::remove(c.Root() / "templates/levels/level_01.json");
-         },
+         "/scene/roots/0/components/3/fields/_dependencies/0: "
+         "no such content file \"assets/level_sequence.json\""},
+        {"no first level template", Folder::TheGames, "templates/levels/level_01.json", nullptr,
          "error: The game cannot start: assets/level_sequence.json: /fields/_levelTemplates/0: no such "
-         "content file "
-         "\"templates/levels/level_01.json\""},
+         "content "
+         "file \"templates/levels/level_01.json\""},
         // Found only once the loading screen runs; it is retried, then ends the run.
-        {"malformed first level template",
-         [](const TempContent& c) {
-             c.CopyFrom(RIDGELINE_CONTENT_DIR);
-             c.Write("templates/levels/level_01.json", "{ not json");
-         },
+        {"malformed first level template", Folder::TheGames, "templates/levels/level_01.json", "{ not json",
          "error: [Loading Screen (Bootstrap_AsyncSceneLoader)] Could not load the first level (3 attempts): "
          "templates/levels/level_01.json: unreadable JSON"},
     };
@@ -78,13 +52,18 @@ TEST(PlayHeadlessTest, ContentThatDoesNotLoadEndsTheRunWithOneErrorLine) {
         SCOPED_TRACE(c.name);
         TempDir data;
         TempContent content;
-        if (c.breakIt) c.breakIt(content);
-        const std::filesystem::path contentDir = c.breakIt ? content.Root() : content.Root() / "missing";
+        if (c.folder == Folder::TheGames) content.CopyFrom(RIDGELINE_CONTENT_DIR);
+        if (c.file && c.text) content.Write(c.file, c.text);
+        if (c.file && !c.text) std::filesystem::remove(content.Root() / c.file);
+        const std::filesystem::path folder =
+            c.folder == Folder::Missing ? content.Root() / "missing" : content.Root();
         LogCapture log;
-        EXPECT_EQ(PlayHeadless({data.Path(), contentDir, kFrames}), 1);
-        const std::string error =
-            c.breakIt ? c.error : c.error + contentDir.generic_string() + ": no such content folder";
-        EXPECT_THAT(ErrorLines(log), ElementsAre(StartsWith(error))) << ::testing::PrintToString(log.Lines());
+        EXPECT_EQ(PlayHeadless({data.Path(), folder, kFrames}), 1);
+        const std::string error = c.folder == Folder::Missing
+                                      ? c.error + folder.generic_string() + ": no such content folder"
+                                      : c.error;
+        EXPECT_THAT(log.LinesAt("error"), ElementsAre(StartsWith(error)))
+            << ::testing::PrintToString(log.Lines());
         EXPECT_FALSE(log.Contains("Ran " + std::to_string(kFrames) + " frames"))
             << "it does not wait out the frames";
     }

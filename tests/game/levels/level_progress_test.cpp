@@ -141,13 +141,10 @@ TEST_F(LevelProgressTest, NumbersAndTemplatesDerivedFromTheStoredIndexNeverOverf
     const LevelSequence& sequence = MakeSequence(3);
     // The warnings logged, each matched by one of `expected` (the null ones are left out).
     const auto expectWarnings = [](const LogCapture& log, std::initializer_list<const char*> expected) {
-        std::vector<std::string> found;
-        for (const std::string& line : log.Lines())
-            if (line.starts_with("warning: ")) found.push_back(line);
         std::vector<::testing::Matcher<std::string>> matchers;
         for (const char* warning : expected)
             if (warning) matchers.push_back(::testing::HasSubstr(warning));
-        EXPECT_THAT(found, ::testing::ElementsAreArray(matchers));
+        EXPECT_THAT(log.LinesAt("warning"), ::testing::ElementsAreArray(matchers));
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("stored " + std::to_string(c.stored));

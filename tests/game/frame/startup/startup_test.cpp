@@ -17,7 +17,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -62,13 +61,6 @@ protected:
         Ref<T> found;
         Di::TryResolveGlobally(found);
         return found;
-    }
-
-    static std::vector<std::string> ErrorLines(const LogCapture& log) {
-        std::vector<std::string> errors;
-        for (const std::string& line : log.Lines())
-            if (line.starts_with("error: ")) errors.push_back(line);
-        return errors;
     }
 
     TempContent content;
@@ -129,10 +121,7 @@ TEST_F(StartupTest, TheLoadingScreenNamesTheLevelOfAnyStoredIndex) {
         EXPECT_TRUE(
             log.Contains("info: [Loading Screen (Bootstrap_AsyncSceneLoader)] " + std::string(c.line)))
             << ::testing::PrintToString(log.Lines());
-        const auto lines = log.Lines();
-        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                                [](const std::string& line) { return line.starts_with("warning: "); }),
-                  static_cast<std::ptrdiff_t>(c.warnings));
+        EXPECT_EQ(log.LinesAt("warning").size(), c.warnings);
     }
 }
 
@@ -163,7 +152,7 @@ TEST_F(StartupTest, ALevelThatDoesNotLoadIsRetriedThenReportedAndTheRunEndsWithA
     EXPECT_TRUE(log.Contains("warning: [Loading Screen (Bootstrap_AsyncSceneLoader)] Level template "
                              "templates/levels/level_01.json did not load (attempt 1 of 3; trying again)"));
     EXPECT_TRUE(log.Contains("(attempt 2 of 3; trying again)"));
-    EXPECT_THAT(ErrorLines(log),
+    EXPECT_THAT(log.LinesAt("error"),
                 ElementsAre(StartsWith("error: [Loading Screen (Bootstrap_AsyncSceneLoader)] "
                                        "Could not load the first level (3 attempts): "
                                        "templates/levels/level_01.json: unreadable JSON")));
@@ -217,7 +206,7 @@ TEST_F(StartupTest, AStartThatCannotGoOnSaysWhyOnceAndEndsTheRun) {
             EXPECT_TRUE(run.HasQuit());
             EXPECT_EQ(run.ExitCode(), 1);
         }
-        EXPECT_THAT(ErrorLines(log), ElementsAre(StartsWith(c.error)));
+        EXPECT_THAT(log.LinesAt("error"), ElementsAre(StartsWith(c.error)));
     }
 }
 
