@@ -4,6 +4,8 @@
 //     ridgeline --validate DIR
 //     ridgeline [--data-dir DIR] kv list | get KEY | set KEY VALUE [--int|--float|--string] | delete KEY
 //     ridgeline [--data-dir DIR] model dump|write --type TYPE --encoding ENCODING FILE
+//
+// Every command exits 0 when it did its work, 1 when it failed, 2 for a mistake in its usage.
 
 #include "app/kv_command.h"
 #include "app/model_command.h"
@@ -14,10 +16,23 @@
 #include "game/register_game_types.h"
 
 #include <CLI/CLI.hpp>
-
+#include <exception>
 #include <iostream>
+#include <limits>
 
-int main(int argc, char** argv) {
+namespace {
+
+// Exit codes of every command.
+constexpr int kFailed = 1;
+constexpr int kUsage = 2;
+
+// An empty folder or file name is an unset variable in a script, never "here": refused, it cannot
+// send the game to the current folder or past a check it was meant for.
+const CLI::Validator kNotEmpty(
+    [](const std::string& value) { return value.empty() ? std::string("must not be empty") : std::string(); },
+    "NOT EMPTY", "NotEmpty");
+
+int Run(int argc, char** argv) {
     CLI::App app{"Ridgeline: level after level of obstacle tracks."};
     app.require_subcommand(0, 1);
     std::string dataDir = rl::DefaultDataFolder().string();
@@ -25,16 +40,27 @@ int main(int argc, char** argv) {
     std::string validateDir;
     bool headless = false;
     int frames = 600;
-    app.add_option("--data-dir", dataDir, "Folder of saves and settings")->capture_default_str();
-    app.add_option("--content", contentDir, "Folder of designer data")->capture_default_str();
-    app.add_option("--validate", validateDir, "Check every designer data file under DIR, report all errors, exit");
+    app.add_option("--data-dir", dataDir, "Folder of saves and settings")
+        ->check(kNotEmpty)
+        ->capture_default_str();
+    app.add_option("--content", contentDir, "Folder of designer data")
+        ->check(kNotEmpty)
+        ->capture_default_str();
+    CLI::Option* validate =
+        app.add_option("--validate", validateDir,
+                       "Check every designer data file under DIR, report all errors, exit")
+            ->check(kNotEmpty);
     app.add_flag("--headless", headless, "Run without a window");
-    app.add_option("--frames", frames, "Frames to run, then exit")->check(CLI::NonNegativeNumber)->capture_default_str();
+    app.add_option("--frames", frames, "Frames to run, then exit")
+        ->check(CLI::Range(0, std::numeric_limits<int>::max()))
+        ->capture_default_str();
 
     rl::KvCommand kv;
     CLI::App* kvApp = app.add_subcommand("kv", "Inspect and repair the key-value store");
     kvApp->require_subcommand(1);
-    kvApp->add_subcommand("list", "Every key with its type and value")->callback([&] { kv.verb = rl::KvCommand::Verb::List; });
+    kvApp->add_subcommand("list", "Every key with its type and value")->callback([&] {
+        kv.verb = rl::KvCommand::Verb::List;
+    });
     CLI::App* get = kvApp->add_subcommand("get", "Print one value");
     get->add_option("key", kv.key)->required();
     get->callback([&] { kv.verb = rl::KvCommand::Verb::Get; });
@@ -65,7 +91,7 @@ int main(int argc, char** argv) {
         CLI::App* verbApp = modelApp->add_subcommand(name, help);
         verbApp->add_option("--type", model.type, "CarsData or ConstructionPlacementModel")->required();
         verbApp->add_option("--encoding", model.encoding, "binary, xml, base64 or rijndael")->required();
-        verbApp->add_option("file", model.file, "The model file")->required();
+        verbApp->add_option("file", model.file, "The model file")->required()->check(kNotEmpty);
         verbApp->callback([&model, verb] { model.verb = verb; });
     };
     addModelVerb("dump", "Print the model in FILE as JSON", rl::ModelCommand::Verb::Dump);
@@ -74,15 +100,29 @@ int main(int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        const int code = app.exit(e);
-        // The model tool's usage mistakes exit 2, like its bad input.
-        return code != 0 && modelApp->parsed() ? 2 : code;
+        // Prints the help (exit 0) or the mistake; every mistake in the usage exits 2.
+        return app.exit(e) == 0 ? 0 : kUsage;
     }
 
     if (kvApp->parsed()) return rl::RunKvCommand(kv, dataDir, std::cout, std::cerr);
     if (modelApp->parsed()) return rl::RunModelCommand(model, dataDir, std::cin, std::cout, std::cerr);
     rl::RegisterGameTypes();
-    if (!validateDir.empty()) return rl::ValidateContentCommand(validateDir, std::cout, std::cerr);
+    if (validate->count() != 0) return rl::ValidateContentCommand(validateDir, std::cout, std::cerr);
     if (!headless) rl::log::Info(nullptr, "There is no window yet: running headless.");
     return rl::PlayHeadless({dataDir, contentDir, frames});
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // The commands answer every error they expect; this is for the rest (a disk that fails under
+    // the store, say): one line and a failure status, never an abort.
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& e) {
+        rl::log::Error(nullptr, "Ridgeline stopped on an unexpected error: {}", e.what());
+    } catch (...) {
+        rl::log::Error(nullptr, "Ridgeline stopped on an unexpected error that is not a std::exception.");
+    }
+    return kFailed;
 }

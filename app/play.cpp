@@ -13,10 +13,14 @@ int PlayHeadless(const PlayOptions& options) {
     FileModelSerializer::SetDataFolder(options.dataDir);
     SqliteKeyValueStore store(SqliteKeyValueStore::DefaultPath(options.dataDir));
     World world({&store, nullptr, options.contentDir});
-    RegisterGameScenes(world);
     log::Info(nullptr, "Ridgeline starting headless; data folder {}, content {}", options.dataDir.string(),
               options.contentDir.string());
-    world.LoadScene(world.SceneNameAt(0));
+    // Without a window the errors have nowhere to stay on screen: the log is where the player reads them.
+    if (const std::vector<ContentError> errors = StartGame(world); !errors.empty()) {
+        for (const ContentError& error : errors)
+            log::Error(nullptr, "The game cannot start: {}", error.ToString());
+        return 1;
+    }
     HeadlessRunner runner(world, 1.0 / 60.0, true);
     bool reachedGame = false;
     for (int frame = 0; frame < options.frames && !world.HasQuit(); ++frame) {
@@ -28,6 +32,8 @@ int PlayHeadless(const PlayOptions& options) {
         }
     }
     log::Info(nullptr, "Ran {} frames ({:.2f} s of game time)", world.Time().frameCount, world.Time().time);
+    // Whatever ended the run with a failure has said why.
+    if (world.ExitCode() != 0) return world.ExitCode();
     world.Quit();
     if (!reachedGame) log::Error(nullptr, "The game scene was not reached in {} frames.", options.frames);
     return reachedGame ? 0 : 1;

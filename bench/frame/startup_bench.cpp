@@ -15,8 +15,10 @@ void BM_StartupToGameScene(benchmark::State& state) {
     for (auto _ : state) {
         MemoryKeyValueStore store;
         World world({&store, nullptr, RIDGELINE_CONTENT_DIR});
-        RegisterGameScenes(world);
-        world.LoadScene(kStartupScene);
+        if (!StartGame(world).empty()) {
+            state.SkipWithError("the start-up scene did not load");
+            return;
+        }
         // Frames run back to back; the loader's thread reads files meanwhile.
         while (!world.ActiveScene() || world.ActiveScene()->Name() != kGameScene) {
             world.Step(1.0 / 60.0);

@@ -246,8 +246,10 @@ void World::SetPaused(bool paused) {
             Call(*component, "OnApplicationPause", [&] { component->OnApplicationPause(paused); });
 }
 
-void World::Quit() {
-    if (_inFrame || _callbackDepth > 0)
+void World::Quit(int exitCode) {
+    if (_exitCode == 0) _exitCode = exitCode;
+    // Tearing down now would free the scene a builder is still filling.
+    if (_inFrame || _callbackDepth > 0 || _batchDepth > 0)
         _quitRequested = true;
     else
         QuitNow();

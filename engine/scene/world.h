@@ -124,9 +124,13 @@ public:
     // The application went to the background (true) or came back (false).
     void SetPaused(bool paused);
     // OnApplicationQuit for every enabled component, then every scene is torn down. Asked for
-    // during a frame, it happens at the end of that frame (the caller may be one of the components).
-    void Quit();
+    // during a frame, from a callback or from a scene's builder, it happens at the end of that (or
+    // the next) frame: the caller may be one of the components, or the scene being built.
+    // `exitCode` is the status the run ends with, 0 when it went well; a failure is kept when a
+    // later Quit says 0, so that the runner's own clean quit cannot hide it.
+    void Quit(int exitCode = 0);
     bool HasQuit() const { return _hasQuit; }
+    int ExitCode() const { return _exitCode; }
 
 private:
     friend class Component;
@@ -166,6 +170,7 @@ private:
     bool _inFrame = false;
     bool _quitRequested = false;
     bool _hasQuit = false;
+    int _exitCode = 0;
     int _callbackDepth = 0;
     int _batchDepth = 0;
 

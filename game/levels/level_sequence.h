@@ -6,6 +6,7 @@
 #include "engine/assets/asset_reference.h"
 #include "engine/core/type_builder.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace rl {
@@ -13,8 +14,8 @@ namespace rl {
 class LevelSequence final : public Asset {
 public:
     int Count() const { return static_cast<int>(_levelTemplates.size()); }
-    // Throws ArgumentOutOfRangeError ("index") outside 0..Count()-1.
-    const AssetReference& operator[](int index) const;
+    // Throws ArgumentOutOfRangeError ("index") outside 0..Count()-1, naming the sequence's file.
+    const AssetReference& operator[](std::int64_t index) const;
     const std::vector<AssetReference>& LevelTemplates() const { return _levelTemplates; }
     std::vector<AssetReference>& LevelTemplates() { return _levelTemplates; }
 

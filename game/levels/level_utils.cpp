@@ -13,9 +13,9 @@ const AssetReference& GetNextLevelTemplate(const LevelSequence* levelSequence,
     return GetLevelTemplate(levelSequence, nextLevelIndexProvider->NextLevelIndex());
 }
 
-const AssetReference& GetLevelTemplate(const LevelSequence* levelSequence, int levelIndex) {
+const AssetReference& GetLevelTemplate(const LevelSequence* levelSequence, std::int64_t levelIndex) {
     if (!levelSequence) throw ArgumentNullError("levelSequence");
-    int count = levelSequence->Count();
+    const std::int64_t count = levelSequence->Count();
     // With no entries the index goes to the indexer unchanged, which reports the empty sequence.
     return (*levelSequence)[count == 0 ? levelIndex : levelIndex % count];
 }

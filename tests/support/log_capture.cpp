@@ -29,4 +29,10 @@ bool LogCapture::Contains(const std::string& text) const {
                        [&](const std::string& line) { return line.find(text) != std::string::npos; });
 }
 
+std::vector<std::string> LogCapture::LinesAt(const std::string& level) const {
+    std::vector<std::string> lines = Lines();
+    std::erase_if(lines, [&](const std::string& line) { return !line.starts_with(level + ": "); });
+    return lines;
+}
+
 } // namespace rl::test

@@ -19,6 +19,8 @@ public:
     // Each line as "<level>: <message>", oldest first.
     std::vector<std::string> Lines() const;
     bool Contains(const std::string& text) const;
+    // The lines of one level ("error", "warning", "info"), oldest first.
+    std::vector<std::string> LinesAt(const std::string& level) const;
 
 private:
     std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> _sink;

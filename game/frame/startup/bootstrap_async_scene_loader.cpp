@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace rl {
 
@@ -57,40 +58,73 @@ void Bootstrap_AsyncSceneLoader::SetStatus(std::string status) {
     log::Info(this, "{}", _status);
 }
 
+void Bootstrap_AsyncSceneLoader::Fail(std::string status) {
+    _status = std::move(status);
+    log::Error(this, "{}", _status);
+    GetWorld().Quit(1);
+}
+
+const AssetReference* Bootstrap_AsyncSceneLoader::NextLevelTemplate() {
+    static constexpr const char* kCannot = "Could not load the first level: ";
+    if (!_levelSequence || !_nextLevelIndexProvider) {
+        Fail(std::string(kCannot) + "the start-up scene offers no " +
+             (_levelSequence ? "level progress." : "level sequence."));
+        return nullptr;
+    }
+    // Read once: a damaged stored index warns as it is read.
+    const int index = _nextLevelIndexProvider->NextLevelIndex();
+    try {
+        const AssetReference& level = LevelUtils::GetLevelTemplate(_levelSequence.Get(), index);
+        log::Info(this, "Level {} plays {}", LevelUtils::LevelNumber(index), level.path);
+        return &level;
+    } catch (const std::exception& e) {
+        Fail(kCannot + std::string(e.what()));
+        return nullptr;
+    }
+}
+
+std::optional<SceneLoadOperation> Bootstrap_AsyncSceneLoader::LoadGameScene() {
+    try {
+        return GetWorld().LoadSceneAsync(GetWorld().SceneNameAt(_index));
+    } catch (const std::exception& e) { // an _index that names no scene
+        Fail("Could not load the game: " + std::string(e.what()));
+        return std::nullopt;
+    }
+}
+
 Routine Bootstrap_AsyncSceneLoader::Load() {
     // Phase 1: the first level's template fills the first half of the bar.
-    const AssetReference& level =
-        LevelUtils::GetNextLevelTemplate(_levelSequence.Get(), _nextLevelIndexProvider.Get());
-    log::Info(this, "Level {} plays {}", LevelUtils::LevelNumber(_nextLevelIndexProvider->NextLevelIndex()),
-              level.path);
+    const AssetReference* level = NextLevelTemplate();
+    if (!level) co_return;
     for (int attempt = 1;; ++attempt) {
         BeginPhase(_shown, 0.5f);
-        TemplateLoad load = _templateCache->LoadAsync(level);
+        TemplateLoad load = _templateCache->LoadAsync(*level);
         while (!load.IsDone()) {
             MoveBar(static_cast<float>(load.Progress()), "Loading first level", true);
             co_await NextFrame();
         }
         if (load.Succeeded()) break;
-        log::Error(this, "Level template {} did not load (attempt {} of {}): {}", level.path, attempt,
-                   kAttempts, load.Error());
         if (attempt == kAttempts) {
-            _failed = true;
-            SetStatus("Could not load the first level: " + load.Error());
+            Fail("Could not load the first level (" + std::to_string(kAttempts) +
+                 " attempts): " + load.Error());
             co_return;
         }
+        log::Warning(this, "Level template {} did not load (attempt {} of {}; trying again): {}", level->path,
+                     attempt, kAttempts, load.Error());
         co_await WaitSecondsRealtime(kRetryDelay);
     }
 
     // Phase 2: the game scene, held at 0.9 until the bar is full, fills the second half.
     BeginPhase(0.5f, 1.0f);
-    SceneLoadOperation scene = GetWorld().LoadSceneAsync(GetWorld().SceneNameAt(_index));
+    std::optional<SceneLoadOperation> started = LoadGameScene();
+    if (!started) co_return;
+    SceneLoadOperation& scene = *started;
     while (scene.Progress() < MaxSceneLoadProgress && !scene.IsDone()) {
         MoveBar(static_cast<float>(scene.Progress()) / MaxSceneLoadProgress, "Loading scene", true);
         co_await NextFrame();
     }
     if (!scene.Error().empty()) {
-        _failed = true;
-        SetStatus("Could not load the game: " + scene.Error());
+        Fail("Could not load the game: " + scene.Error());
         co_return;
     }
     co_await NextFrame();

@@ -4,6 +4,7 @@
 #include "engine/assets/template.h"
 #include "engine/scene/world.h"
 #include "tests/engine/assets/content_test_types.h"
+#include "tests/support/temp_dir.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -194,8 +195,8 @@ TEST_F(BrokenContentTest, ValidatingTheFolderReportsEachErrorOnce) {
 // A failed load is not remembered: once the designer fixes the file, the next load reads it again.
 TEST(ContentRetryTest, AFixedFileLoadsOnTheNextTry) {
     DefineContentTestTypes();
-    const auto root = std::filesystem::temp_directory_path() / "ridgeline_content_retry";
-    std::filesystem::create_directories(root);
+    const TempDir folder;
+    const std::filesystem::path& root = folder.Path();
     auto write = [&](const char* text) { std::ofstream(root / "tuning.json") << text; };
     MemoryKeyValueStore store;
     WorldServices services;
@@ -215,7 +216,6 @@ TEST(ContentRetryTest, AFixedFileLoadsOnTheNextTry) {
     EXPECT_TRUE(errors.empty());
     ASSERT_NE(tuning, nullptr);
     EXPECT_EQ(tuning->grip, 1.5f);
-    std::filesystem::remove_all(root);
 }
 
 } // namespace

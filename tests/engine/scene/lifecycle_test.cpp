@@ -674,5 +674,25 @@ TEST_F(LifecycleTest, QuitFromInsideAnUpdateWaitsForTheEndOfTheFrame) {
     EXPECT_TRUE(world.LoadedScenes().empty());
 }
 
+// A scene builder that finds it cannot go on asks to quit: the scene it fills is built and woken
+// first, the quit waits for the end of the next frame, and its failure status outlives the
+// runner's own clean quit.
+TEST_F(LifecycleTest, QuitFromASceneBuilderWaitsForTheFrameAndKeepsItsFailureStatus) {
+    world.RegisterScene("broken", [&](Scene& scene) {
+        scene.CreateGameObject("Sign").AddComponent<Recorder>();
+        world.Quit(3);
+    });
+    world.LoadScene("broken");
+    EXPECT_FALSE(world.HasQuit());
+    EXPECT_EQ(world.ExitCode(), 3);
+    Frame();
+    EXPECT_THAT(TakeCalls(),
+                ElementsAre("Sign.Awake", "Sign.OnEnable", "Sign.Start", "Sign.Update", "Sign.LateUpdate",
+                            "Sign.OnApplicationQuit", "Sign.OnDisable", "Sign.OnDestroy"));
+    EXPECT_TRUE(world.HasQuit());
+    world.Quit();
+    EXPECT_EQ(world.ExitCode(), 3);
+}
+
 } // namespace
 } // namespace rl

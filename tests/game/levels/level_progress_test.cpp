@@ -8,8 +8,10 @@
 #include "tests/support/log_capture.h"
 #include "tests/support/world_fixture.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <limits>
 
 namespace rl::test {
@@ -28,7 +30,7 @@ protected:
         return Build("Progress", [](GameObject&) {}).AddComponent<PrefsLevelProgress>();
     }
 
-    static std::string TemplateOf(const LevelSequence& sequence, int index) {
+    static std::string TemplateOf(const LevelSequence& sequence, std::int64_t index) {
         return LevelUtils::GetLevelTemplate(&sequence, index).path;
     }
 };
@@ -111,6 +113,56 @@ TEST_F(LevelProgressTest, TheLargestIndexDoesNotOverflow) {
     progress.SetNextLevelIndex(std::numeric_limits<int>::max());
     progress.OnPassed();
     EXPECT_EQ(progress.NextLevelIndex(), std::numeric_limits<int>::max());
+}
+
+// Everything derived from the stored index (the number shown, the template played, the one to
+// preload next, the index after passing) at the ends of its range.
+TEST_F(LevelProgressTest, NumbersAndTemplatesDerivedFromTheStoredIndexNeverOverflow) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    struct Case {
+        int stored;
+        int index;
+        std::int64_t number;
+        const char* plays;
+        const char* preloads;
+        int afterPassing;
+        const char* readWarning; // on every read of the stored value
+        const char* passWarning; // once, where passing cannot write
+    };
+    const Case cases[] = {
+        {0, 0, 1, "levels/0", "levels/1", 1, nullptr, nullptr},
+        {1, 1, 2, "levels/1", "levels/2", 2, nullptr, nullptr},
+        {kMax - 1, kMax - 1, 2147483647, "levels/0", "levels/1", kMax, nullptr, nullptr},
+        {kMax, kMax, 2147483648, "levels/1", "levels/2", kMax, nullptr,
+         "at its largest value and cannot move on"},
+        {-5, 0, 1, "levels/0", "levels/1", 1, "stored level index -5 is negative", nullptr},
+    };
+    PrefsLevelProgress& progress = NewProgress();
+    const LevelSequence& sequence = MakeSequence(3);
+    // The warnings logged, each matched by one of `expected` (the null ones are left out).
+    const auto expectWarnings = [](const LogCapture& log, std::initializer_list<const char*> expected) {
+        std::vector<::testing::Matcher<std::string>> matchers;
+        for (const char* warning : expected)
+            if (warning) matchers.push_back(::testing::HasSubstr(warning));
+        EXPECT_THAT(log.LinesAt("warning"), ::testing::ElementsAreArray(matchers));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("stored " + std::to_string(c.stored));
+        store.SetInt(PrefsLevelProgress::kKey, c.stored);
+        {
+            LogCapture log;
+            const int index = progress.NextLevelIndex();
+            EXPECT_EQ(index, c.index);
+            EXPECT_EQ(LevelUtils::LevelNumber(index), c.number);
+            EXPECT_EQ(TemplateOf(sequence, index), c.plays);
+            EXPECT_EQ(TemplateOf(sequence, std::int64_t{index} + 1), c.preloads);
+            expectWarnings(log, {c.readWarning});
+        }
+        LogCapture log;
+        progress.OnPassed(); // reads the stored value again
+        expectWarnings(log, {c.readWarning, c.passWarning});
+        EXPECT_EQ(store.GetInt(PrefsLevelProgress::kKey), c.afterPassing);
+    }
 }
 
 TEST_F(LevelProgressTest, BadSequencesAndArgumentsAreRefused) {

@@ -18,10 +18,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <functional>
+#include <limits>
 #include <thread>
 
 namespace rl::test {
 namespace {
+
+using ::testing::ElementsAre;
+using ::testing::StartsWith;
 
 constexpr double kFrame = 1.0 / 60.0;
 
@@ -29,8 +35,7 @@ class StartupTest : public ::testing::Test {
 protected:
     void Start() {
         world = std::make_unique<World>(WorldServices{&store, nullptr, content.Root()});
-        RegisterGameScenes(*world);
-        world->LoadScene(kStartupScene);
+        ASSERT_THAT(StartGame(*world), ::testing::IsEmpty());
         std::vector<Component*> loaders;
         world->FindObjectsOfType(TypeOf<Bootstrap_AsyncSceneLoader>(), loaders);
         ASSERT_EQ(loaders.size(), 1u);
@@ -89,6 +94,37 @@ TEST_F(StartupTest, TheLoadingScreenFillsItsBarForwardAndHandsOverToTheGameScene
     EXPECT_EQ(Global<INextLevelIndexProvider>()->NextLevelIndex(), 4);
 }
 
+// The loading screen names the level it preloads by the number the player sees, wide enough for
+// the largest stored index; a damaged (negative) one warns once and plays the first level.
+TEST_F(StartupTest, TheLoadingScreenNamesTheLevelOfAnyStoredIndex) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    struct Case {
+        int stored;
+        const char* line;
+        std::size_t warnings;
+    };
+    const Case cases[] = {
+        {0, "Level 1 plays templates/levels/level_01.json", 0},
+        {1, "Level 2 plays templates/levels/level_02.json", 0},
+        {kMax - 1, "Level 2147483647 plays templates/levels/level_01.json", 0},
+        {kMax, "Level 2147483648 plays templates/levels/level_02.json", 0},
+        {-1, "Level 1 plays templates/levels/level_01.json", 1},
+    };
+    content.CopyFrom(RIDGELINE_CONTENT_DIR);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        world.reset();
+        store.SetInt("NextLevelIndex", c.stored);
+        LogCapture log;
+        Start();
+        world->Step(kFrame);
+        EXPECT_TRUE(
+            log.Contains("info: [Loading Screen (Bootstrap_AsyncSceneLoader)] " + std::string(c.line)))
+            << ::testing::PrintToString(log.Lines());
+        EXPECT_EQ(log.LinesAt("warning").size(), c.warnings);
+    }
+}
+
 TEST_F(StartupTest, RunWideServicesSurviveAGameSceneReloadWhilePerAttemptOnesAreNew) {
     content.CopyFrom(RIDGELINE_CONTENT_DIR);
     Start();
@@ -106,17 +142,72 @@ TEST_F(StartupTest, RunWideServicesSurviveAGameSceneReloadWhilePerAttemptOnesAre
     EXPECT_EQ(Global<LevelTemplateCache>(), cache) << "the start-up root's objects last the whole run";
 }
 
-TEST_F(StartupTest, ALevelThatDoesNotLoadIsRetriedThenReportedAndTheGameWaits) {
+TEST_F(StartupTest, ALevelThatDoesNotLoadIsRetriedThenReportedAndTheRunEndsWithAFailure) {
     content.CopyFrom(RIDGELINE_CONTENT_DIR);
     content.Write("templates/levels/level_01.json", "{ not json");
     LogCapture log;
     Start();
-    ASSERT_TRUE(RunUntil([&] { return loader->Failed(); }));
-    EXPECT_THAT(loader->Status(), ::testing::StartsWith("Could not load the first level: "));
-    EXPECT_TRUE(log.Contains("(attempt 1 of 3)"));
-    EXPECT_TRUE(log.Contains("(attempt 3 of 3)"));
-    world->Step(kFrame);
-    EXPECT_EQ(world->ActiveScene()->Name(), kStartupScene);
+    ASSERT_TRUE(RunUntil([&] { return world->HasQuit(); }));
+    EXPECT_EQ(world->ExitCode(), 1);
+    EXPECT_TRUE(log.Contains("warning: [Loading Screen (Bootstrap_AsyncSceneLoader)] Level template "
+                             "templates/levels/level_01.json did not load (attempt 1 of 3; trying again)"));
+    EXPECT_TRUE(log.Contains("(attempt 2 of 3; trying again)"));
+    EXPECT_THAT(log.LinesAt("error"),
+                ElementsAre(StartsWith("error: [Loading Screen (Bootstrap_AsyncSceneLoader)] "
+                                       "Could not load the first level (3 attempts): "
+                                       "templates/levels/level_01.json: unreadable JSON")));
+}
+
+// What the loading screen cannot go on from: one error line saying why, and the run ends with 1
+// rather than idling on the loading screen.
+TEST_F(StartupTest, AStartThatCannotGoOnSaysWhyOnceAndEndsTheRun) {
+    struct Case {
+        const char* name;
+        std::function<void(const TempContent&)> breakIt;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"empty level sequence",
+         [](const TempContent& c) {
+             c.Write("assets/level_sequence.json",
+                     R"({"asset": "LevelSequence", "fields": {"_levelTemplates": []}})");
+         },
+         "error: [Loading Screen (Bootstrap_AsyncSceneLoader)] Could not load the first level: "
+         "assets/level_sequence.json: /fields/_levelTemplates: level template index 0 is outside the "
+         "sequence of "
+         "0 templates."},
+        {"game scene missing",
+         [](const TempContent& c) { std::filesystem::remove(c.Root() / "scenes/game.json"); },
+         "error: Loading scene 'game' asynchronously failed: building it threw: scenes/game.json: no such "
+         "content "
+         "file"},
+        {"game scene malformed", [](const TempContent& c) { c.Write("scenes/game.json", "{ not json"); },
+         "error: Loading scene 'game' asynchronously failed: building it threw: scenes/game.json: unreadable "
+         "JSON"},
+        {"loader names no scene",
+         [](const TempContent& c) { c.Replace("scenes/startup.json", R"("_index": 1)", R"("_index": 7)"); },
+         "error: [Loading Screen (Bootstrap_AsyncSceneLoader)] Could not load the game: No scene has the "
+         "build "
+         "index 7."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempContent broken;
+        broken.CopyFrom(RIDGELINE_CONTENT_DIR);
+        c.breakIt(broken);
+        LogCapture log;
+        {
+            World run({&store, nullptr, broken.Root()});
+            ASSERT_THAT(StartGame(run), ::testing::IsEmpty());
+            for (int frame = 0; frame < 3000 && !run.HasQuit(); ++frame) {
+                run.Step(kFrame);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            EXPECT_TRUE(run.HasQuit());
+            EXPECT_EQ(run.ExitCode(), 1);
+        }
+        EXPECT_THAT(log.LinesAt("error"), ElementsAre(StartsWith(c.error)));
+    }
 }
 
 } // namespace
