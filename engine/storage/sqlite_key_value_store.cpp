@@ -6,7 +6,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
+#include <thread>
 #include <utility>
 
 namespace rl {
@@ -23,6 +25,10 @@ constexpr const char* kCreateTable =
 bool IsCorruption(int code) {
     const int primary = code & 0xff;
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+bool IsBusy(int code) {
+    return (code & 0xff) == SQLITE_BUSY;
 }
 
 // Runs sql to its end; answer receives the first column of the first row (empty without rows).
@@ -47,10 +53,24 @@ int QueryText(sqlite3* db, const char* sql, std::string& answer, std::string& re
     return code;
 }
 
+// Turning a new database to WAL upgrades a read lock to a write lock, and SQLite answers "busy" to
+// that at once instead of calling the busy handler (waiting could deadlock two upgraders). So when
+// several processes open a new store together, all but one would fail; here they wait in turn, as
+// long as the busy timeout lets any other statement wait.
+int SwitchToWal(sqlite3* db, std::string& answer, std::string& reason) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+    for (auto pause = std::chrono::milliseconds(1);;
+         pause = std::min(pause * 2, std::chrono::milliseconds(20))) {
+        const int code = QueryText(db, "PRAGMA journal_mode=WAL", answer, reason);
+        if (!IsBusy(code) || std::chrono::steady_clock::now() >= deadline) return code;
+        std::this_thread::sleep_for(pause);
+    }
+}
+
 // Makes commits durable: WAL, with the log synced on every commit.
 int Configure(sqlite3* db, std::string& reason) {
     std::string answer;
-    if (int code = QueryText(db, "PRAGMA journal_mode=WAL", answer, reason)) return code;
+    if (int code = SwitchToWal(db, answer, reason)) return code;
     if (answer != "wal") {
         reason = "journal mode is '" + answer + "', not 'wal'";
         return SQLITE_ERROR;

@@ -3,7 +3,8 @@
 // committed transaction in WAL mode with full syncs, so a value is on disk when Set* returns.
 // A file that is not a usable database is moved aside (never deleted) and a fresh one started.
 // When the database cannot be opened at all the store still answers: defaults with a warning for
-// reads, false with an error for writes. One thread at a time.
+// reads, false with an error for writes. One thread at a time; other processes may use the same
+// file at the same time, each waiting out the others' writes.
 
 #include "engine/storage/stored_value.h"
 #include "platform/key_value_store.h"
