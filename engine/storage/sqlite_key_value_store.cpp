@@ -319,6 +319,13 @@ std::vector<KeyValueEntry> SqliteKeyValueStore::List() {
     return entries;
 }
 
+std::string SqliteKeyValueStore::Pragma(std::string_view name) {
+    std::string answer;
+    std::string reason;
+    if (_db) QueryText(_db, fmt::format("PRAGMA {}", name).c_str(), answer, reason);
+    return answer;
+}
+
 bool SqliteKeyValueStore::PrepareStatements() {
     const std::pair<sqlite3_stmt**, const char*> statements[] = {
         {&_select, "SELECT value FROM kv WHERE key = ?1"},

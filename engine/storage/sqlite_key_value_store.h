@@ -47,6 +47,10 @@ public:
     // Every readable entry in key order, for inspection tools.
     std::vector<KeyValueEntry> List();
 
+    // What the connection answers to `PRAGMA name` ("journal_mode", "synchronous"), so tests can
+    // see the durability the store promises; empty when it cannot be read.
+    std::string Pragma(std::string_view name);
+
 private:
     bool PrepareStatements();
     void Close();

@@ -34,6 +34,18 @@ TEST_F(SqliteKeyValueStoreTest, ValuesSurviveReopening) {
     EXPECT_FALSE(store.HasKey("gone"));
 }
 
+// The durability the store promises, asked of its own connection: a weaker setting would pass
+// every other test and lose confirmed writes when the machine stops.
+TEST_F(SqliteKeyValueStoreTest, RunsInWalModeWithFullSyncs) {
+    for (int open = 0; open < 2; ++open) {
+        SCOPED_TRACE(open == 0 ? "new" : "reopened");
+        SqliteKeyValueStore store(path);
+        ASSERT_TRUE(store.IsOpen());
+        EXPECT_EQ(store.Pragma("journal_mode"), "wal");
+        EXPECT_EQ(store.Pragma("synchronous"), "2");
+    }
+}
+
 TEST_F(SqliteKeyValueStoreTest, CreatesMissingFolders) {
     SqliteKeyValueStore store(dir.Path() / "a" / "b" / "prefs.sqlite");
     EXPECT_TRUE(store.IsOpen());
