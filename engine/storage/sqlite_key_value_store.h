@@ -17,10 +17,22 @@ struct sqlite3_stmt;
 
 namespace rl {
 
+// What opening a store may do to the data folder.
+enum class StoreAccess {
+    // The game and `kv set`: makes the folder and the database when they are missing, and moves a
+    // damaged file aside for a fresh one.
+    Create,
+    // `kv delete`: writes to the database that is there; never makes one or moves one aside.
+    Existing,
+    // `kv list` and `kv get`: reads only, and leaves the folder exactly as it was, file for file.
+    ReadOnly,
+};
+
+enum class DeleteResult { Deleted, NoSuchKey, Failed };
+
 class SqliteKeyValueStore final : public IKeyValueStore {
 public:
-    // Opens or creates the database at path, creating its folder when needed.
-    explicit SqliteKeyValueStore(std::filesystem::path path);
+    explicit SqliteKeyValueStore(std::filesystem::path path, StoreAccess access = StoreAccess::Create);
     ~SqliteKeyValueStore() override;
     SqliteKeyValueStore(const SqliteKeyValueStore&) = delete;
     SqliteKeyValueStore& operator=(const SqliteKeyValueStore&) = delete;
@@ -40,6 +52,8 @@ public:
 
     bool HasKey(std::string_view key) override;
     bool DeleteKey(std::string_view key) override;
+    // DeleteKey, telling a key that was removed from one that was never there.
+    DeleteResult Delete(std::string_view key);
 
     // The value under key as the database holds it; nothing when the key is missing or the value
     // cannot be read (the latter with a warning).
@@ -60,6 +74,8 @@ private:
     bool Write(std::string_view action, sqlite3_stmt* statement, std::string_view key, BindValue bindValue);
 
     std::filesystem::path _path;
+    // The path as log lines show it.
+    std::string _shownPath;
     sqlite3* _db = nullptr;
     sqlite3_stmt* _select = nullptr;
     sqlite3_stmt* _upsert = nullptr;

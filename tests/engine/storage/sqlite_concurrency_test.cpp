@@ -51,7 +51,7 @@ TEST(SqliteConcurrencyTest, FirstOpensAtOnceAllWaitTheirTurn) {
             ASSERT_EQ(waitpid(child, &status, 0), child);
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
         }
-        SqliteKeyValueStore store(path);
+        SqliteKeyValueStore store(path, StoreAccess::ReadOnly);
         for (int i = 0; i < kProcesses; ++i)
             EXPECT_EQ(store.GetInt(Key(i), -1), i) << Key(i);
     }
