@@ -235,13 +235,17 @@ bool IsWalDatabase(std::string_view bytes) {
 // changes through a log; so a copy read while no log appeared is the database, and a look at it
 // leaves the folder as it was.
 OpenResult ConnectForReading(const std::filesystem::path& path) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (status.type() == std::filesystem::file_type::not_found) return NoDatabase();
     const std::filesystem::path log = WithSuffix(path, "-wal");
-    if (!Exists(log)) {
+    // Only a regular file is copied: a device or a pipe in its place may have no end.
+    if (std::filesystem::is_regular_file(status) && !Exists(log)) {
         std::optional<std::string> bytes;
         try {
             bytes = ReadWholeFile(path);
-        } catch (const std::system_error& error) {
-            return {nullptr, SQLITE_CANTOPEN, error.what()};
+        } catch (const std::system_error& failure) {
+            return {nullptr, SQLITE_CANTOPEN, failure.what()};
         }
         if (!bytes) return NoDatabase();
         if (IsWalDatabase(*bytes) && !Exists(log)) return OpenCopy(*bytes);

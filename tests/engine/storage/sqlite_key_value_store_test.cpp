@@ -291,11 +291,17 @@ TEST_F(SqliteKeyValueStoreTest, OnlyCreateMakesOrMovesFiles) {
     std::filesystem::create_directory(dir.Path() / "damaged");
     const std::filesystem::path damaged = SqliteKeyValueStore::DefaultPath(dir.Path() / "damaged");
     test::WriteFile(damaged, std::string(4096, 'g'));
-    const std::filesystem::path unusable[] = {
+    std::vector<std::filesystem::path> unusable = {
         dir.Path() / "missing" / "prefs.sqlite",
         path, // its folder is there, the file is not
         damaged,
     };
+    // A device has no end to read to.
+    if (std::filesystem::exists("/dev/zero")) {
+        std::filesystem::create_directory(dir.Path() / "device");
+        unusable.push_back(SqliteKeyValueStore::DefaultPath(dir.Path() / "device"));
+        std::filesystem::create_symlink("/dev/zero", unusable.back());
+    }
     for (StoreAccess access : {StoreAccess::Existing, StoreAccess::ReadOnly}) {
         for (const auto& where : unusable) {
             SCOPED_TRACE(where.string() + ", access " + std::to_string(static_cast<int>(access)));
@@ -307,7 +313,9 @@ TEST_F(SqliteKeyValueStoreTest, OnlyCreateMakesOrMovesFiles) {
                 EXPECT_FALSE(store.IsOpen());
                 EXPECT_FALSE(store.SetInt("level", 1));
             }
-            EXPECT_TRUE(test::Logged(log, "error", {"cannot open", where.string()})) << test::AllLines(log);
+            // "cannot open" or "cannot use" the store, with the reason after the path.
+            EXPECT_TRUE(test::Logged(log, "error", {"key-value store " + where.string() + ": "}))
+                << test::AllLines(log);
             EXPECT_EQ(test::FolderListing(dir.Path()), before);
             EXPECT_EQ(test::FolderListing(dir.Path() / "damaged"), damagedBefore);
         }
