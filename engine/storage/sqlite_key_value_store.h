@@ -3,7 +3,8 @@
 // committed transaction in WAL mode with full syncs, so a value is on disk when Set* returns.
 // A file that is not a usable database is moved aside (never deleted) and a fresh one started.
 // When the database cannot be opened at all the store still answers: defaults with a warning for
-// reads, false with an error for writes. One thread at a time.
+// reads, false with an error for writes. One thread at a time; other processes may use the same
+// file at the same time, each waiting out the others' writes.
 
 #include "engine/storage/stored_value.h"
 #include "platform/key_value_store.h"
@@ -16,10 +17,22 @@ struct sqlite3_stmt;
 
 namespace rl {
 
+// What opening a store may do to the data folder.
+enum class StoreAccess {
+    // The game and `kv set`: makes the folder and the database when they are missing, and moves a
+    // damaged file aside for a fresh one.
+    Create,
+    // `kv delete`: writes to the database that is there; never makes one or moves one aside.
+    Existing,
+    // `kv list` and `kv get`: reads only, and leaves the folder exactly as it was, file for file.
+    ReadOnly,
+};
+
+enum class DeleteResult { Deleted, NoSuchKey, Failed };
+
 class SqliteKeyValueStore final : public IKeyValueStore {
 public:
-    // Opens or creates the database at path, creating its folder when needed.
-    explicit SqliteKeyValueStore(std::filesystem::path path);
+    explicit SqliteKeyValueStore(std::filesystem::path path, StoreAccess access = StoreAccess::Create);
     ~SqliteKeyValueStore() override;
     SqliteKeyValueStore(const SqliteKeyValueStore&) = delete;
     SqliteKeyValueStore& operator=(const SqliteKeyValueStore&) = delete;
@@ -39,12 +52,18 @@ public:
 
     bool HasKey(std::string_view key) override;
     bool DeleteKey(std::string_view key) override;
+    // DeleteKey, telling a key that was removed from one that was never there.
+    DeleteResult Delete(std::string_view key);
 
     // The value under key as the database holds it; nothing when the key is missing or the value
     // cannot be read (the latter with a warning).
     std::optional<StoredValue> Find(std::string_view key);
     // Every readable entry in key order, for inspection tools.
     std::vector<KeyValueEntry> List();
+
+    // What the connection answers to `PRAGMA name` ("journal_mode", "synchronous"), so tests can
+    // see the durability the store promises; empty when it cannot be read.
+    std::string Pragma(std::string_view name);
 
 private:
     bool PrepareStatements();
@@ -55,6 +74,8 @@ private:
     bool Write(std::string_view action, sqlite3_stmt* statement, std::string_view key, BindValue bindValue);
 
     std::filesystem::path _path;
+    // The path as log lines show it.
+    std::string _shownPath;
     sqlite3* _db = nullptr;
     sqlite3_stmt* _select = nullptr;
     sqlite3_stmt* _upsert = nullptr;

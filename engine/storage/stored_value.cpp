@@ -1,5 +1,6 @@
 #include "engine/storage/stored_value.h"
 
+#include "engine/core/escape.h"
 #include "engine/core/log.h"
 
 #include <cmath>
@@ -12,21 +13,20 @@ namespace {
 template <class Default>
 void WarnWrongType(std::string_view key, const StoredValue& found, std::string_view wanted,
                    const Default& defaultValue) {
-    log::Warning(nullptr, "key '{}' has type {}, not {}; reading the default {}", key, TypeName(found),
-                 wanted, defaultValue);
+    log::Warning(nullptr, "key '{}' has type {}, not {}; reading the default {}", EscapeForDisplay(key),
+                 TypeName(found), wanted, defaultValue);
 }
 
 } // namespace
 
 std::string_view TypeName(const StoredValue& value) {
-    switch (value.index()) {
-    case 0:
-        return "int";
-    case 1:
-        return "float";
-    default:
-        return "string";
-    }
+    struct Name {
+        std::string_view operator()(int64_t) const { return "int"; }
+        std::string_view operator()(double) const { return "float"; }
+        std::string_view operator()(const std::string&) const { return "string"; }
+        std::string_view operator()(const Blob&) const { return "blob"; }
+    };
+    return std::visit(Name{}, value);
 }
 
 int32_t IntOrDefault(std::string_view key, const std::optional<StoredValue>& found, int32_t defaultValue) {
@@ -37,8 +37,8 @@ int32_t IntOrDefault(std::string_view key, const std::optional<StoredValue>& fou
         return defaultValue;
     }
     if (*stored < std::numeric_limits<int32_t>::min() || *stored > std::numeric_limits<int32_t>::max()) {
-        log::Warning(nullptr, "key '{}' holds {}, outside the 32-bit int range; reading the default {}", key,
-                     *stored, defaultValue);
+        log::Warning(nullptr, "key '{}' holds {}, outside the 32-bit int range; reading the default {}",
+                     EscapeForDisplay(key), *stored, defaultValue);
         return defaultValue;
     }
     return static_cast<int32_t>(*stored);
@@ -52,8 +52,8 @@ float FloatOrDefault(std::string_view key, const std::optional<StoredValue>& fou
         return defaultValue;
     }
     if (!FitsFloat(*stored)) {
-        log::Warning(nullptr, "key '{}' holds {}, beyond the float range; reading the default {}", key,
-                     *stored, defaultValue);
+        log::Warning(nullptr, "key '{}' holds {}, beyond the float range; reading the default {}",
+                     EscapeForDisplay(key), *stored, defaultValue);
         return defaultValue;
     }
     return static_cast<float>(*stored);
@@ -64,7 +64,7 @@ std::string StringOrDefault(std::string_view key, std::optional<StoredValue>&& f
     if (!found) return std::string(defaultValue);
     auto* stored = std::get_if<std::string>(&*found);
     if (!stored) {
-        WarnWrongType(key, *found, "string", fmt::format("'{}'", defaultValue));
+        WarnWrongType(key, *found, "string", fmt::format("'{}'", EscapeForDisplay(defaultValue)));
         return std::string(defaultValue);
     }
     return std::move(*stored);
@@ -77,7 +77,7 @@ bool FitsFloat(double value) {
 
 bool IsStorableFloat(std::string_view key, float value) {
     if (!std::isnan(value)) return true;
-    log::Error(nullptr, "cannot store NaN under key '{}'", key);
+    log::Error(nullptr, "cannot store NaN under key '{}'", EscapeForDisplay(key));
     return false;
 }
 

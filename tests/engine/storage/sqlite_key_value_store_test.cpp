@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace rl {
 namespace {
@@ -32,6 +33,18 @@ TEST_F(SqliteKeyValueStoreTest, ValuesSurviveReopening) {
     EXPECT_EQ(store.GetFloat("volume"), 0.25f);
     EXPECT_EQ(store.GetString("car"), "Coupe");
     EXPECT_FALSE(store.HasKey("gone"));
+}
+
+// The durability the store promises, asked of its own connection: a weaker setting would pass
+// every other test and lose confirmed writes when the machine stops.
+TEST_F(SqliteKeyValueStoreTest, RunsInWalModeWithFullSyncs) {
+    for (StoreAccess access : {StoreAccess::Create, StoreAccess::Existing}) {
+        SCOPED_TRACE(static_cast<int>(access));
+        SqliteKeyValueStore store(path, access);
+        ASSERT_TRUE(store.IsOpen());
+        EXPECT_EQ(store.Pragma("journal_mode"), "wal");
+        EXPECT_EQ(store.Pragma("synchronous"), "2");
+    }
 }
 
 TEST_F(SqliteKeyValueStoreTest, CreatesMissingFolders) {
@@ -67,7 +80,7 @@ TEST_F(SqliteKeyValueStoreTest, ForeignValuesGiveTheDefaultAndAWarning) {
         {"2147483648", "2147483648"},
         {"-2147483649", "-2147483649"},
         {"1e300", "1e+300"},
-        {"x'00ff'", "neither"},
+        {"x'00ff'", "type blob"},
     };
     SqliteKeyValueStore store(path);
     for (const Case& c : cases) {
@@ -239,6 +252,75 @@ TEST_F(SqliteKeyValueStoreTest, AReadSQLiteFailsGivesTheDefaultAndAWarning) {
     EXPECT_TRUE(store.List().empty());
     EXPECT_TRUE(test::Logged(log, "warning", {"'level'", "no such table"})) << test::AllLines(log);
     EXPECT_FALSE(store.SetInt("level", 4));
+}
+
+// A look at the store, as `kv list` and `kv get` take one, changes no file and makes none: not
+// while another program has the store open with writes still in its log, not when no one has.
+TEST_F(SqliteKeyValueStoreTest, AReadOnlyStoreSeesEveryCommitAndLeavesTheFolderAsItWas) {
+    {
+        SqliteKeyValueStore writer(path);
+        ASSERT_TRUE(writer.SetInt("level", 3));
+    }
+    ASSERT_EQ(test::FolderListing(dir.Path()).size(), 1u) << "a closed store is one file";
+    for (bool otherWriterOpen : {false, true}) {
+        SCOPED_TRACE(otherWriterOpen ? "another program has it open" : "closed");
+        std::optional<SqliteKeyValueStore> other;
+        if (otherWriterOpen) {
+            other.emplace(path);
+            ASSERT_TRUE(other->SetString("car", "Van"));
+        }
+        const auto before = test::FolderListing(dir.Path());
+        const std::string bytesBefore = test::ReadFile(path);
+        {
+            test::LogCapture log;
+            SqliteKeyValueStore store(path, StoreAccess::ReadOnly);
+            ASSERT_TRUE(store.IsOpen()) << test::AllLines(log);
+            EXPECT_EQ(store.GetInt("level"), 3);
+            EXPECT_EQ(store.List().size(), otherWriterOpen ? 2u : 1u);
+            EXPECT_EQ(store.GetString("car"), otherWriterOpen ? "Van" : "");
+            EXPECT_FALSE(store.SetInt("level", 4));
+            EXPECT_FALSE(store.DeleteKey("level"));
+            EXPECT_TRUE(test::Logged(log, "error", {"'level'", "readonly"})) << test::AllLines(log);
+        }
+        EXPECT_EQ(test::FolderListing(dir.Path()), before);
+        EXPECT_TRUE(test::ReadFile(path) == bytesBefore) << "the database file changed";
+    }
+}
+
+TEST_F(SqliteKeyValueStoreTest, OnlyCreateMakesOrMovesFiles) {
+    std::filesystem::create_directory(dir.Path() / "damaged");
+    const std::filesystem::path damaged = SqliteKeyValueStore::DefaultPath(dir.Path() / "damaged");
+    test::WriteFile(damaged, std::string(4096, 'g'));
+    std::vector<std::filesystem::path> unusable = {
+        dir.Path() / "missing" / "prefs.sqlite",
+        path, // its folder is there, the file is not
+        damaged,
+    };
+    // A device has no end to read to.
+    if (std::filesystem::exists("/dev/zero")) {
+        std::filesystem::create_directory(dir.Path() / "device");
+        unusable.push_back(SqliteKeyValueStore::DefaultPath(dir.Path() / "device"));
+        std::filesystem::create_symlink("/dev/zero", unusable.back());
+    }
+    for (StoreAccess access : {StoreAccess::Existing, StoreAccess::ReadOnly}) {
+        for (const auto& where : unusable) {
+            SCOPED_TRACE(where.string() + ", access " + std::to_string(static_cast<int>(access)));
+            const auto before = test::FolderListing(dir.Path());
+            const auto damagedBefore = test::FolderListing(dir.Path() / "damaged");
+            test::LogCapture log;
+            {
+                SqliteKeyValueStore store(where, access);
+                EXPECT_FALSE(store.IsOpen());
+                EXPECT_FALSE(store.SetInt("level", 1));
+            }
+            // "cannot open" or "cannot use" the store, with the reason after the path.
+            EXPECT_TRUE(test::Logged(log, "error", {"key-value store " + where.string() + ": "}))
+                << test::AllLines(log);
+            EXPECT_EQ(test::FolderListing(dir.Path()), before);
+            EXPECT_EQ(test::FolderListing(dir.Path() / "damaged"), damagedBefore);
+        }
+    }
+    EXPECT_TRUE(test::ReadFile(damaged) == std::string(4096, 'g'));
 }
 
 } // namespace

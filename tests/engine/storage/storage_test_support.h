@@ -14,6 +14,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -55,6 +56,16 @@ inline void ExecSql(const std::filesystem::path& database, const std::string& sq
 inline std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Every entry of folder with its size (0 for a folder); empty when there is no folder. Enough to
+// see a file appear, vanish or change size.
+inline std::map<std::string, uintmax_t> FolderListing(const std::filesystem::path& folder) {
+    std::map<std::string, uintmax_t> entries;
+    std::error_code missing;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, missing))
+        entries[entry.path().filename().string()] = entry.is_regular_file() ? entry.file_size() : 0;
+    return entries;
 }
 
 inline void WriteFile(const std::filesystem::path& path, std::string_view bytes) {
