@@ -6,9 +6,11 @@
 #include "engine/core/log.h"
 #include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/project_settings.h"
 #include "engine/scene/routine_scheduler.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace rl {
 namespace {
@@ -51,7 +53,10 @@ World::World(WorldServices services)
     _routines = std::make_unique<RoutineScheduler>(*this);
     _sceneLoads = std::make_unique<SceneLoadQueue>();
     _loader = std::make_unique<AsyncLoader>();
-    if (!_services.contentRoot.empty()) _content = std::make_unique<Content>(*this, _services.contentRoot);
+    if (_services.contentRoot.empty()) return;
+    _content = std::make_unique<Content>(*this, _services.contentRoot);
+    for (const ContentError& error : ApplyProjectSettings(*_content, _time))
+        log::Error(nullptr, "{} (the engine's default is used)", error.ToString());
 }
 
 World::~World() {
@@ -203,22 +208,17 @@ void World::Step(double deltaSeconds) {
     _time.deltaTime = deltaSeconds * _time.timeScale;
     _time.unscaledTime += deltaSeconds;
     _time.time += _time.deltaTime;
+    // Settled before any callback runs, so that all of them see the frame's final deltaTime.
+    const double step = _time.fixedDeltaTime;
+    const int steps = PlanFixedSteps(step);
 
     // What the worker has finished reaches the game before anything else runs.
     _loader->FinishCompleted();
     _sceneLoads->BeginFrame();
     RunStarts();
-    _fixedAccumulator += _time.deltaTime;
-    constexpr double kEpsilon = 1e-9; // 0.02 steps summed from float deltas must not lose a step
-    int steps = 0;
-    while (_time.fixedDeltaTime > 0.0 && _fixedAccumulator + kEpsilon >= _time.fixedDeltaTime) {
-        if (steps == _time.maxFixedStepsPerFrame) {
-            _fixedAccumulator = 0.0;
-            break;
-        }
-        _fixedAccumulator -= _time.fixedDeltaTime;
-        _time.fixedTime += _time.fixedDeltaTime;
-        ++steps;
+    for (int i = 0; i < steps; ++i) {
+        _fixedAccumulator -= step;
+        _time.fixedTime += step;
         RunStarts();
         RunPhase(Phase::FixedUpdate);
     }
@@ -231,6 +231,30 @@ void World::Step(double deltaSeconds) {
     _inFrame = false;
 }
 
+int World::PlanFixedSteps(double step) {
+    _fixedAccumulator += _time.deltaTime;
+    if (!(step > 0.0)) return 0;
+    // Steps of 1/60 summed from 1/60 deltas must not lose one to rounding.
+    constexpr double kEpsilon = 1e-9;
+    const double due = std::floor((_fixedAccumulator + kEpsilon) / step);
+    const int limit = std::max(1, _time.maxFixedStepsPerFrame);
+    if (due <= limit) return static_cast<int>(due);
+    // Whole steps are dropped, the fraction of one is kept: time stays fixedTime plus the
+    // accumulator, so timed routines and the physics step never drift apart.
+    const double dropped = (due - limit) * step;
+    _fixedAccumulator -= dropped;
+    _time.deltaTime -= dropped;
+    _time.time -= dropped;
+    if (!_warnedOfDroppedSteps) {
+        _warnedOfDroppedSteps = true;
+        log::Warning(nullptr,
+                     "A frame was still {:.3f} s of game time behind after {} fixed steps of {:.4f} s; that "
+                     "backlog is dropped, from game time too. Said once; later drops are not logged.",
+                     dropped, limit, step);
+    }
+    return limit;
+}
+
 void World::Tick() {
     if (!_services.clock) throw InvalidOperationError("World::Tick needs a clock.");
     double now = _services.clock->NowSeconds();
@@ -240,6 +264,8 @@ void World::Tick() {
 }
 
 void World::SetPaused(bool paused) {
+    // The time spent paused is no frame's: the first Tick after it counts from here.
+    if (!paused && _services.clock) _lastTick = _services.clock->NowSeconds();
     std::vector<Component*> enabled(_updateList);
     for (Component* component : enabled)
         if (component && component->_onEnableCalled)

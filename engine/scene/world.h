@@ -41,7 +41,8 @@ enum class LoadSceneMode { Single, Additive };
 struct WorldServices {
     IKeyValueStore* keyValues = nullptr; // required
     IClock* clock = nullptr;             // for Tick(); Step(delta) needs none
-    std::filesystem::path contentRoot;   // the designer data folder; empty: none
+    std::filesystem::path
+        contentRoot; // the designer data folder (project settings read at once); empty: none
 };
 
 class World {
@@ -121,7 +122,8 @@ public:
     // A frame whose delta is the clock's time since the previous Tick.
     void Tick();
     bool InFrame() const { return _inFrame; }
-    // The application went to the background (true) or came back (false).
+    // The application went to the background (true) or came back (false). Coming back restarts
+    // Tick's timing: the next frame does not count the time spent away.
     void SetPaused(bool paused);
     // OnApplicationQuit for every enabled component, then every scene is torn down. Asked for
     // during a frame, it happens at the end of that frame (the caller may be one of the components).
@@ -148,6 +150,9 @@ private:
     void Call(Component& component, const char* callback, F&& f);
     void RunStarts();
     void RunPhase(Phase phase);
+    // Adds the frame's deltaTime to the accumulator and answers how many fixed steps of `step` it
+    // runs; drops the backlog beyond the limit from the accumulator and from game time.
+    int PlanFixedSteps(double step);
     void CompactUpdateList();
     void EndOfFrame();
     void ProcessDestroys();
@@ -163,6 +168,7 @@ private:
     FrameTime _time;
     double _fixedAccumulator = 0.0;
     double _lastTick = -1.0;
+    bool _warnedOfDroppedSteps = false;
     bool _inFrame = false;
     bool _quitRequested = false;
     bool _hasQuit = false;
