@@ -16,6 +16,11 @@ struct FrameTime {
     // frames without a step, and whatever moves in fixed steps judders on screen.
     double fixedDeltaTime = 1.0 / 60.0;
     double fixedTime = 0.0; // game time at the current (or last) fixed step
+    // How far game time has gone from the last fixed step towards the next, 0 to 1 (the carried
+    // accumulator over fixedDeltaTime), set after the frame's fixed steps. Simulated bodies are
+    // drawn this far between their last two poses, so that motion is smooth when frames and steps
+    // do not line up.
+    double interpolation = 0.0;
     double timeScale = 1.0;
     int64_t frameCount = 0; // frames completed
     // A slow frame runs at most this many fixed steps: each step costs a physics step, so a frame

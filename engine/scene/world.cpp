@@ -62,6 +62,9 @@ World::World(WorldServices services)
 World::~World() {
     TearDown(LoadedScenes());
     _scenes.clear();
+    // Systems outlive the scenes, whose components' OnDestroy may still have reached them.
+    while (!_systems.empty())
+        _systems.pop_back();
     _content.reset(); // its scene prototypes, before the assets they may refer to
     _assets.clear();
     g_current = nullptr;
@@ -83,15 +86,48 @@ World* World::TryCurrent() {
 
 // [SECTION] Callbacks
 
+namespace {
+
+// Called from a catch block: logs the exception in flight as escaped from `callback`.
+void LogEscaped(const Object* context, std::string_view who, const char* callback) {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        log::Error(context, "{}{} threw: {}", who, callback, e.what());
+    } catch (...) {
+        log::Error(context, "{}{} threw an exception that is not a std::exception", who, callback);
+    }
+}
+
+} // namespace
+
 template <class F>
 void World::Call(Component& component, const char* callback, F&& f) {
     ++_callbackDepth;
     try {
         f();
-    } catch (const std::exception& e) {
-        log::Error(&component, "{} threw: {}", callback, e.what());
     } catch (...) {
-        log::Error(&component, "{} threw an exception that is not a std::exception", callback);
+        LogEscaped(&component, "", callback);
+    }
+    --_callbackDepth;
+}
+
+void World::InvokeCallback(Component& component, const char* callback, const std::function<void()>& code) {
+    Call(component, callback, code);
+}
+
+template <class F>
+void World::CallSystems(const char* hook, F&& f) {
+    ++_callbackDepth;
+    // By index: a system added by a hook joins from the next hook.
+    const std::size_t count = _systems.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        IEngineSystem& system = *_systems[i];
+        try {
+            f(system);
+        } catch (...) {
+            LogEscaped(nullptr, "[" + system.Name() + " system] ", hook);
+        }
     }
     --_callbackDepth;
 }
@@ -212,7 +248,8 @@ void World::Step(double deltaSeconds) {
     const double step = _time.fixedDeltaTime;
     const int steps = PlanFixedSteps(step);
 
-    // What the worker has finished reaches the game before anything else runs.
+    CallSystems("OnFrameStart", [&](IEngineSystem& system) { system.OnFrameStart(*this); });
+    // What the worker has finished reaches the game before its callbacks run.
     _loader->FinishCompleted();
     _sceneLoads->BeginFrame();
     RunStarts();
@@ -221,12 +258,20 @@ void World::Step(double deltaSeconds) {
         _time.fixedTime += step;
         RunStarts();
         RunPhase(Phase::FixedUpdate);
+        CallSystems("OnFixedStep", [&](IEngineSystem& system) { system.OnFixedStep(*this); });
+        CallSystems("OnFixedStepResults", [&](IEngineSystem& system) { system.OnFixedStepResults(*this); });
+        CallSystems("OnFixedStepEvents", [&](IEngineSystem& system) { system.OnFixedStepEvents(*this); });
     }
+    if (step > 0.0) _time.interpolation = std::clamp(_fixedAccumulator / step, 0.0, 1.0);
     RunStarts();
     RunPhase(Phase::Update);
     _routines->Advance();
+    CallSystems("OnAdvanceTweens", [&](IEngineSystem& system) { system.OnAdvanceTweens(*this); });
     RunPhase(Phase::LateUpdate);
+    CallSystems("OnRender", [&](IEngineSystem& system) { system.OnRender(*this, _time.interpolation); });
+    CallSystems("OnRenderUi", [&](IEngineSystem& system) { system.OnRenderUi(*this); });
     EndOfFrame();
+    CallSystems("OnFrameEnd", [&](IEngineSystem& system) { system.OnFrameEnd(*this); });
     ++_time.frameCount;
     _inFrame = false;
 }
@@ -270,6 +315,7 @@ void World::SetPaused(bool paused) {
     for (Component* component : enabled)
         if (component && component->_onEnableCalled)
             Call(*component, "OnApplicationPause", [&] { component->OnApplicationPause(paused); });
+    CallSystems("OnPause", [&](IEngineSystem& system) { system.OnPause(*this, paused); });
 }
 
 void World::Quit() {
@@ -315,6 +361,13 @@ void World::EndOfFrame() {
     _sceneLoads->ActivateReady([this](const std::string& name, const SceneBuilder& build) {
         LoadNow(name, LoadSceneMode::Single, &build);
     });
+}
+
+// [SECTION] Engine systems
+
+IEngineSystem& World::AddSystemErased(std::unique_ptr<IEngineSystem> system) {
+    if (!system) throw ArgumentNullError("system");
+    return *_systems.emplace_back(std::move(system));
 }
 
 // [SECTION] Objects
