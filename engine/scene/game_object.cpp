@@ -9,10 +9,17 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace rl {
+namespace {
+
+// Main thread only, like every placement change.
+uint64_t g_lastPlacementStamp = 0;
+
+} // namespace
 
 GameObject::GameObject(Scene& scene, std::string name)
     : _name(std::move(name))
-    , _scene(&scene) {}
+    , _scene(&scene)
+    , _placementStamp(++g_lastPlacementStamp) {}
 
 // Components go before children (members are destroyed in reverse order of declaration, and
 // _components is declared last); both only release memory here: callbacks ran before.
@@ -69,11 +76,12 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     (parent ? parent->_children : newScene._roots).push_back(std::move(self));
     if (&newScene != _scene) SetSceneRecursive(newScene);
 
+    PlacementChanged();
     if (worldPositionStays) {
         SetPosition(position);
         SetRotation(rotation);
         glm::vec3 parentScale = parent ? parent->LossyScale() : glm::vec3(1.0f);
-        _localScale = scale / parentScale;
+        SetLocalScale(scale / parentScale);
     }
 
     bool wasActive = _activeInHierarchy;
@@ -94,31 +102,55 @@ void GameObject::SetSceneRecursive(Scene& scene) {
 
 // [SECTION] Placement
 
-glm::mat4 GameObject::LocalToWorld() const {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
-                      glm::scale(glm::mat4(1.0f), _localScale);
-    return _parent ? _parent->LocalToWorld() * local : local;
+void GameObject::PlacementChanged() {
+    _placementStamp = ++g_lastPlacementStamp;
+    MarkWorldStale();
 }
 
-glm::vec3 GameObject::Position() const {
-    return glm::vec3(LocalToWorld()[3]);
+void GameObject::MarkWorldStale() {
+    if (_worldStale) return;
+    _worldStale = true;
+    for (auto& child : _children)
+        child->MarkWorldStale();
 }
 
-glm::quat GameObject::Rotation() const {
-    return _parent ? _parent->Rotation() * _localRotation : _localRotation;
+void GameObject::RefreshWorld() const {
+    const glm::mat4 local = glm::translate(glm::mat4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
+                            glm::scale(glm::mat4(1.0f), _localScale);
+    if (_parent) {
+        const WorldPlacement& parent = _parent->CachedWorld();
+        _world.localToWorld = parent.localToWorld * local;
+        _world.rotation = parent.rotation * _localRotation;
+        _world.scale = parent.scale * _localScale;
+        _world.version = std::max(parent.version, _placementStamp);
+    } else {
+        _world = {local, _localRotation, _localScale, _placementStamp};
+    }
+    _worldStale = false;
 }
 
-glm::vec3 GameObject::LossyScale() const {
-    return _parent ? _parent->LossyScale() * _localScale : _localScale;
+void GameObject::SetLocalPosition(glm::vec3 position) {
+    _localPosition = position;
+    PlacementChanged();
+}
+
+void GameObject::SetLocalRotation(glm::quat rotation) {
+    _localRotation = glm::normalize(rotation);
+    PlacementChanged();
+}
+
+void GameObject::SetLocalScale(glm::vec3 scale) {
+    _localScale = scale;
+    PlacementChanged();
 }
 
 void GameObject::SetPosition(glm::vec3 position) {
-    _localPosition =
-        _parent ? glm::vec3(glm::inverse(_parent->LocalToWorld()) * glm::vec4(position, 1.0f)) : position;
+    SetLocalPosition(_parent ? glm::vec3(glm::inverse(_parent->LocalToWorld()) * glm::vec4(position, 1.0f))
+                             : position);
 }
 
 void GameObject::SetRotation(glm::quat rotation) {
-    _localRotation = glm::normalize(_parent ? glm::inverse(_parent->Rotation()) * rotation : rotation);
+    SetLocalRotation(_parent ? glm::inverse(_parent->Rotation()) * rotation : rotation);
 }
 
 // [SECTION] Activity

@@ -9,6 +9,7 @@
 #include "engine/core/object.h"
 #include "engine/core/type_info.h"
 
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
@@ -16,6 +17,11 @@
 #include <vector>
 
 namespace rl {
+
+// The world's axes (see GameObject's placement).
+inline constexpr glm::vec3 kRight{1.0f, 0.0f, 0.0f};
+inline constexpr glm::vec3 kUp{0.0f, 1.0f, 0.0f};
+inline constexpr glm::vec3 kForward{0.0f, 0.0f, 1.0f};
 
 class Component;
 class Scene;
@@ -44,18 +50,45 @@ public:
     bool IsChildOf(const GameObject& ancestor) const;
 
     // [SECTION] Placement
+    // Units are metres, seconds and kilograms; angles are radians in code, degrees in designer data.
+    //
+    // Axes: +X is right, +Y up, +Z forward (kRight, kUp, kForward): a left-handed frame. Rotations
+    // use glm's formulas as they are, so in this frame a positive angle turns by the left-hand rule:
+    // +90 degrees about Y turns forward into right (a right turn seen from above), about X turns
+    // forward into down (nose down, so a negative torque about X lifts a vehicle's nose and a wheel
+    // turned positively about its own X rolls forward), about Z turns right into up. The renderer
+    // mirrors its projection to match.
+    //
+    // Designer data gives a rotation as {"euler": [x, y, z]} in degrees: it turns about X first,
+    // then Y, then Z, each about the parent's axes (the quaternion Rz * Ry * Rx).
+    //
+    // A dynamic body's placement belongs to the physics system during its step: game code that sets
+    // it then is overwritten. After the step the system copies the simulated pose to the object and
+    // records its WorldVersion; from then until the next step the placement is the object's, and a
+    // change the system did not make (a teleport, a move of an ancestor) shows as a new version.
+    //
+    // The world placement is cached: computed when first read after the object or an ancestor
+    // changed, so reading it does not walk the parent chain each time. Changing a placement marks
+    // the subtree below, once until it is read again.
     glm::vec3 LocalPosition() const { return _localPosition; }
     glm::quat LocalRotation() const { return _localRotation; }
     glm::vec3 LocalScale() const { return _localScale; }
-    void SetLocalPosition(glm::vec3 position) { _localPosition = position; }
-    void SetLocalRotation(glm::quat rotation) { _localRotation = glm::normalize(rotation); }
-    void SetLocalScale(glm::vec3 scale) { _localScale = scale; }
-    glm::mat4 LocalToWorld() const;
-    glm::vec3 Position() const;
-    glm::quat Rotation() const;
-    glm::vec3 LossyScale() const;
+    void SetLocalPosition(glm::vec3 position);
+    void SetLocalRotation(glm::quat rotation);
+    void SetLocalScale(glm::vec3 scale);
+    glm::mat4 LocalToWorld() const { return CachedWorld().localToWorld; }
+    glm::vec3 Position() const { return glm::vec3(CachedWorld().localToWorld[3]); }
+    glm::quat Rotation() const { return CachedWorld().rotation; }
+    glm::vec3 LossyScale() const { return CachedWorld().scale; }
     void SetPosition(glm::vec3 position);
     void SetRotation(glm::quat rotation);
+    // The object's own axes in world space.
+    glm::vec3 Right() const { return Rotation() * kRight; }
+    glm::vec3 Up() const { return Rotation() * kUp; }
+    glm::vec3 Forward() const { return Rotation() * kForward; }
+    // Changes whenever the world placement may have: the object or an ancestor was placed or
+    // re-parented. Unchanged by anything else, a sibling's move included.
+    uint64_t WorldVersion() const { return CachedWorld().version; }
 
     // [SECTION] Activity
     bool ActiveSelf() const { return _activeSelf; }
@@ -102,6 +135,19 @@ private:
     Component* AddComponentErased(TypeId type);
     static void* CastTo(Component* component, TypeId target);
     void SetSceneRecursive(Scene& scene);
+    struct WorldPlacement {
+        glm::mat4 localToWorld{1.0f};
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 scale{1.0f};
+        uint64_t version = 0;
+    };
+    const WorldPlacement& CachedWorld() const {
+        if (_worldStale) RefreshWorld();
+        return _world;
+    }
+    void RefreshWorld() const;
+    void PlacementChanged();
+    void MarkWorldStale();
     void RefreshActiveInHierarchy();
     std::vector<std::unique_ptr<GameObject>>& SiblingList();
 
@@ -113,6 +159,12 @@ private:
     glm::vec3 _localPosition{0.0f};
     glm::quat _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 _localScale{1.0f};
+    // When the own placement or the parent last changed, from one counter that only goes up: the
+    // world version is the newest of these along the parent chain.
+    uint64_t _placementStamp;
+    // Stale implies every descendant is stale too, so marking stops at the first stale one.
+    mutable bool _worldStale = true;
+    mutable WorldPlacement _world;
     bool _activeSelf = true;
     bool _activeInHierarchy = true;
     bool _destroyQueued = false;

@@ -2,10 +2,11 @@
 
 #include "engine/assets/asset.h"
 #include "engine/assets/register_asset_types.h"
-#include "engine/render/register_render_types.h"
 #include "engine/core/type_builder.h"
+#include "engine/render/register_render_types.h"
 #include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/project_settings.h"
 
 namespace rl {
 
@@ -21,6 +22,7 @@ void RegisterEngineTypes() {
     DefineType<GameObject>("GameObject").Base<Object>();
     DefineType<Component>("Component").Base<Object>();
     DefineType<Asset>("Asset").Base<Object>();
+    DefineType<ProjectSettings>("ProjectSettings");
     RegisterAssetTypes();
     RegisterRenderTypes();
 }

@@ -6,9 +6,11 @@
 #include "engine/core/log.h"
 #include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/project_settings.h"
 #include "engine/scene/routine_scheduler.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace rl {
 namespace {
@@ -51,12 +53,18 @@ World::World(WorldServices services)
     _routines = std::make_unique<RoutineScheduler>(*this);
     _sceneLoads = std::make_unique<SceneLoadQueue>();
     _loader = std::make_unique<AsyncLoader>();
-    if (!_services.contentRoot.empty()) _content = std::make_unique<Content>(*this, _services.contentRoot);
+    if (_services.contentRoot.empty()) return;
+    _content = std::make_unique<Content>(*this, _services.contentRoot);
+    for (const ContentError& error : ApplyProjectSettings(*_content, _time))
+        log::Error(nullptr, "{} (the engine's default is used)", error.ToString());
 }
 
 World::~World() {
     TearDown(LoadedScenes());
     _scenes.clear();
+    // Systems outlive the scenes, whose components' OnDestroy may still have reached them.
+    while (!_systems.empty())
+        _systems.pop_back();
     _content.reset(); // its scene prototypes, before the assets they may refer to
     _assets.clear();
     g_current = nullptr;
@@ -78,15 +86,48 @@ World* World::TryCurrent() {
 
 // [SECTION] Callbacks
 
+namespace {
+
+// Called from a catch block: logs the exception in flight as escaped from `callback`.
+void LogEscaped(const Object* context, std::string_view who, const char* callback) {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        log::Error(context, "{}{} threw: {}", who, callback, e.what());
+    } catch (...) {
+        log::Error(context, "{}{} threw an exception that is not a std::exception", who, callback);
+    }
+}
+
+} // namespace
+
 template <class F>
 void World::Call(Component& component, const char* callback, F&& f) {
     ++_callbackDepth;
     try {
         f();
-    } catch (const std::exception& e) {
-        log::Error(&component, "{} threw: {}", callback, e.what());
     } catch (...) {
-        log::Error(&component, "{} threw an exception that is not a std::exception", callback);
+        LogEscaped(&component, "", callback);
+    }
+    --_callbackDepth;
+}
+
+void World::InvokeCallback(Component& component, const char* callback, const std::function<void()>& code) {
+    Call(component, callback, code);
+}
+
+template <class F>
+void World::CallSystems(const char* hook, F&& f) {
+    ++_callbackDepth;
+    // By index: a system added by a hook joins from the next hook.
+    const std::size_t count = _systems.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        IEngineSystem& system = *_systems[i];
+        try {
+            f(system);
+        } catch (...) {
+            LogEscaped(nullptr, "[" + system.Name() + " system] ", hook);
+        }
     }
     --_callbackDepth;
 }
@@ -203,32 +244,60 @@ void World::Step(double deltaSeconds) {
     _time.deltaTime = deltaSeconds * _time.timeScale;
     _time.unscaledTime += deltaSeconds;
     _time.time += _time.deltaTime;
+    // Settled before any callback runs, so that all of them see the frame's final deltaTime.
+    const double step = _time.fixedDeltaTime;
+    const int steps = PlanFixedSteps(step);
 
-    // What the worker has finished reaches the game before anything else runs.
+    CallSystems("OnFrameStart", [&](IEngineSystem& system) { system.OnFrameStart(*this); });
+    // What the worker has finished reaches the game before its callbacks run.
     _loader->FinishCompleted();
     _sceneLoads->BeginFrame();
     RunStarts();
-    _fixedAccumulator += _time.deltaTime;
-    constexpr double kEpsilon = 1e-9; // 0.02 steps summed from float deltas must not lose a step
-    int steps = 0;
-    while (_time.fixedDeltaTime > 0.0 && _fixedAccumulator + kEpsilon >= _time.fixedDeltaTime) {
-        if (steps == _time.maxFixedStepsPerFrame) {
-            _fixedAccumulator = 0.0;
-            break;
-        }
-        _fixedAccumulator -= _time.fixedDeltaTime;
-        _time.fixedTime += _time.fixedDeltaTime;
-        ++steps;
+    for (int i = 0; i < steps; ++i) {
+        _fixedAccumulator -= step;
+        _time.fixedTime += step;
         RunStarts();
         RunPhase(Phase::FixedUpdate);
+        CallSystems("OnFixedStep", [&](IEngineSystem& system) { system.OnFixedStep(*this); });
+        CallSystems("OnFixedStepResults", [&](IEngineSystem& system) { system.OnFixedStepResults(*this); });
+        CallSystems("OnFixedStepEvents", [&](IEngineSystem& system) { system.OnFixedStepEvents(*this); });
     }
+    if (step > 0.0) _time.interpolation = std::clamp(_fixedAccumulator / step, 0.0, 1.0);
     RunStarts();
     RunPhase(Phase::Update);
     _routines->Advance();
+    CallSystems("OnAdvanceTweens", [&](IEngineSystem& system) { system.OnAdvanceTweens(*this); });
     RunPhase(Phase::LateUpdate);
+    CallSystems("OnRender", [&](IEngineSystem& system) { system.OnRender(*this, _time.interpolation); });
+    CallSystems("OnRenderUi", [&](IEngineSystem& system) { system.OnRenderUi(*this); });
     EndOfFrame();
+    CallSystems("OnFrameEnd", [&](IEngineSystem& system) { system.OnFrameEnd(*this); });
     ++_time.frameCount;
     _inFrame = false;
+}
+
+int World::PlanFixedSteps(double step) {
+    _fixedAccumulator += _time.deltaTime;
+    if (!(step > 0.0)) return 0;
+    // Steps of 1/60 summed from 1/60 deltas must not lose one to rounding.
+    constexpr double kEpsilon = 1e-9;
+    const double due = std::floor((_fixedAccumulator + kEpsilon) / step);
+    const int limit = std::max(1, _time.maxFixedStepsPerFrame);
+    if (due <= limit) return static_cast<int>(due);
+    // Whole steps are dropped, the fraction of one is kept: time stays fixedTime plus the
+    // accumulator, so timed routines and the physics step never drift apart.
+    const double dropped = (due - limit) * step;
+    _fixedAccumulator -= dropped;
+    _time.deltaTime -= dropped;
+    _time.time -= dropped;
+    if (!_warnedOfDroppedSteps) {
+        _warnedOfDroppedSteps = true;
+        log::Warning(nullptr,
+                     "A frame was still {:.3f} s of game time behind after {} fixed steps of {:.4f} s; that "
+                     "backlog is dropped, from game time too. Said once; later drops are not logged.",
+                     dropped, limit, step);
+    }
+    return limit;
 }
 
 void World::Tick() {
@@ -240,10 +309,13 @@ void World::Tick() {
 }
 
 void World::SetPaused(bool paused) {
+    // The time spent paused is no frame's: the first Tick after it counts from here.
+    if (!paused && _services.clock) _lastTick = _services.clock->NowSeconds();
     std::vector<Component*> enabled(_updateList);
     for (Component* component : enabled)
         if (component && component->_onEnableCalled)
             Call(*component, "OnApplicationPause", [&] { component->OnApplicationPause(paused); });
+    CallSystems("OnPause", [&](IEngineSystem& system) { system.OnPause(*this, paused); });
 }
 
 void World::Quit(int exitCode) {
@@ -291,6 +363,13 @@ void World::EndOfFrame() {
     _sceneLoads->ActivateReady([this](const std::string& name, const SceneBuilder& build) {
         LoadNow(name, LoadSceneMode::Single, &build);
     });
+}
+
+// [SECTION] Engine systems
+
+IEngineSystem& World::AddSystemErased(std::unique_ptr<IEngineSystem> system) {
+    if (!system) throw ArgumentNullError("system");
+    return *_systems.emplace_back(std::move(system));
 }
 
 // [SECTION] Objects

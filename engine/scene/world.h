@@ -5,9 +5,11 @@
 // owns every scene, object and asset. Everything runs on the main thread but the worker parts of
 // loads (Loader()).
 //
-// The frame (Step) is documented in docs/frame-order.md; in short: finished loads, starts, fixed
-// steps, Update, routines, LateUpdate, then the end of the frame, where destroyed objects go and a
-// scene load requested during the frame takes effect. Changes made from inside callbacks never
+// The frame (Step) is documented in docs/frame-order.md; in short: the systems' frame start,
+// finished loads, starts, fixed steps (each followed by the systems' simulation, its results and
+// its events), Update, routines, tweens, LateUpdate, the 3D and UI passes, then the end of the
+// frame, where destroyed objects go and a scene load requested during the frame takes effect, and
+// the systems' frame end. Changes made from inside callbacks never
 // invalidate the walk in progress: new components join the lists for the next phase, removed ones
 // are skipped.
 
@@ -15,6 +17,7 @@
 #include "engine/core/frame_time.h"
 #include "engine/core/type_info.h"
 #include "engine/scene/async_scene_load.h"
+#include "engine/scene/engine_system.h"
 #include "engine/scene/scene.h"
 
 #include <filesystem>
@@ -41,7 +44,8 @@ enum class LoadSceneMode { Single, Additive };
 struct WorldServices {
     IKeyValueStore* keyValues = nullptr; // required
     IClock* clock = nullptr;             // for Tick(); Step(delta) needs none
-    std::filesystem::path contentRoot;   // the designer data folder; empty: none
+    std::filesystem::path
+        contentRoot; // the designer data folder (project settings read at once); empty: none
 };
 
 class World {
@@ -116,12 +120,35 @@ public:
     // The first asset assignable to `type`, in creation order, or null.
     Asset* FindAsset(TypeId type) const;
 
+    // [SECTION] Engine systems (engine/scene/engine_system.h)
+    // Registers a system, which the world owns from now on: it gets its hooks after the systems
+    // registered before it (from the next hook when added by a hook) and goes when the world
+    // ends, after every scene, in reverse order of registration.
+    template <class T>
+    T& AddSystem(std::unique_ptr<T> system) {
+        return dynamic_cast<T&>(AddSystemErased(std::move(system)));
+    }
+    // The first registered system that is a T, or null.
+    template <class T>
+    T* FindSystem() const {
+        for (const auto& system : _systems)
+            if (auto* found = dynamic_cast<T*>(system.get())) return found;
+        return nullptr;
+    }
+    // Runs a component callback that a system raises (a trigger or contact event) as the world runs
+    // its own: an exception escaping it is logged naming the component and `callback`, and a scene
+    // load or quit asked for from it waits for the end of the frame.
+    void InvokeCallback(Component& component, const char* callback, const std::function<void()>& code);
+
     // [SECTION] Frames
     void Step(double deltaSeconds);
     // A frame whose delta is the clock's time since the previous Tick.
     void Tick();
     bool InFrame() const { return _inFrame; }
-    // The application went to the background (true) or came back (false).
+    // The application went to the background (true) or came back (false), as the window system
+    // says when the window loses or regains focus: OnApplicationPause for every enabled component,
+    // then OnPause for every system. Coming back restarts Tick's timing: the next frame does not
+    // count the time spent away.
     void SetPaused(bool paused);
     // OnApplicationQuit for every enabled component, then every scene is torn down. Asked for
     // during a frame, from a callback or from a scene's builder, it happens at the end of that (or
@@ -150,8 +177,15 @@ private:
 
     template <class F>
     void Call(Component& component, const char* callback, F&& f);
+    // Runs `f` on every system, guarded like a callback.
+    template <class F>
+    void CallSystems(const char* hook, F&& f);
+    IEngineSystem& AddSystemErased(std::unique_ptr<IEngineSystem> system);
     void RunStarts();
     void RunPhase(Phase phase);
+    // Adds the frame's deltaTime to the accumulator and answers how many fixed steps of `step` it
+    // runs; drops the backlog beyond the limit from the accumulator and from game time.
+    int PlanFixedSteps(double step);
     void CompactUpdateList();
     void EndOfFrame();
     void ProcessDestroys();
@@ -167,6 +201,7 @@ private:
     FrameTime _time;
     double _fixedAccumulator = 0.0;
     double _lastTick = -1.0;
+    bool _warnedOfDroppedSteps = false;
     bool _inFrame = false;
     bool _quitRequested = false;
     bool _hasQuit = false;
@@ -190,6 +225,7 @@ private:
     std::vector<ObjectId> _destroyQueue;
 
     std::vector<std::unique_ptr<Asset>> _assets;
+    std::vector<std::unique_ptr<IEngineSystem>> _systems;
 
     std::unique_ptr<Content> _content;
     std::unique_ptr<RoutineScheduler> _routines;

@@ -12,6 +12,10 @@ namespace {
 
 class HeadlessParticlesTest : public WorldTest {
 protected:
+    // Long frames here stand for many short ones; a long fixed step keeps the catch-up limit,
+    // which would drop most of such a frame's game time, out of these cases.
+    HeadlessParticlesTest() { world.Time().fixedDeltaTime = 1.0; }
+
     HeadlessParticleSystem& BuildParticles(bool looping) {
         HeadlessParticleSystem* made = nullptr;
         Build("Sparks", [&](GameObject& object) { made = &object.AddComponent<HeadlessParticleSystem>(); });

@@ -1,5 +1,6 @@
-// Time as the world keeps it: fixed steps with carry-over and the catch-up limit, time scale,
-// frame count, and frames driven by a clock.
+// Time as the world keeps it: fixed steps with carry-over and the catch-up limit (game time
+// keeping with fixed time when backlog is dropped), time scale, frame count, and frames driven by
+// a clock, which skip the time spent paused.
 
 #include "engine/core/clock.h"
 #include "engine/core/errors.h"
@@ -9,6 +10,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
 #include "engine/storage/memory_key_value_store.h"
+#include "tests/support/log_capture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -18,6 +20,12 @@
 
 namespace rl {
 namespace {
+
+using ::testing::AllOf;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::StartsWith;
 
 // Keeps the time each callback saw.
 class TimeProbe final : public Component {
@@ -61,42 +69,107 @@ struct Track {
 };
 
 TEST(FrameTimeTest, FixedStepsFollowScaledTimeWithCarryOverAndACatchUpLimit) {
-    const double hz60 = 1.0 / 60.0;
+    const double s = 1.0 / 60.0; // the default step, and the frame of a 60 Hz display
     struct Case {
         const char* name;
+        double step;  // 0: the default
+        int maxSteps; // 0: the default
         double timeScale;
-        int maxSteps;
         std::vector<double> deltas;
         std::vector<int> steps;
     };
     const std::vector<Case> cases = {
-        {"a frame of 0.05 runs two steps and carries 0.01", 1.0, 8, {0.05, 0.05}, {2, 3}},
-        {"short frames add up to a step", 1.0, 8, {0.015, 0.015, 0.01}, {0, 1, 1}},
-        {"frames of exactly one step", 1.0, 8, {0.02, 0.02, 0.02}, {1, 1, 1}},
-        {"sixty-hertz frames lose no step to rounding",
+        {"a frame of two and a half steps runs two and carries half a step",
+         0,
+         0,
          1.0,
-         8,
-         {hz60, hz60, hz60, hz60, hz60, hz60},
+         {2.5 * s, 2.5 * s},
+         {2, 3}},
+        {"short frames add up to a step", 0, 0, 1.0, {0.75 * s, 0.75 * s, 0.5 * s}, {0, 1, 1}},
+        {"sixty-hertz frames run one step each, none lost to rounding", 0, 0, 1.0, std::vector<double>(60, s),
+         std::vector<int>(60, 1)},
+        {"a step longer than the frame leaves frames without one",
+         0.02,
+         0,
+         1.0,
+         std::vector<double>(6, s),
          {0, 1, 1, 1, 1, 1}},
-        {"a huge frame runs the limit and drops the backlog", 1.0, 8, {10.0, 0.01, 0.01}, {8, 0, 1}},
-        {"the limit is a setting", 1.0, 3, {1.0, 0.01}, {3, 0}},
-        {"half time scale halves the steps", 0.5, 8, {0.08, 0.08}, {2, 2}},
-        {"time scale 0 stops them", 0.0, 8, {0.05, 0.05, 1.0}, {0, 0, 0}},
+        {"a huge frame runs the limit and drops the backlog", 0, 0, 1.0, {10.0, 0.5 * s, 0.5 * s}, {4, 0, 1}},
+        {"the limit is a setting", 0, 2, 1.0, {1.0, 0.5 * s}, {2, 0}},
+        {"half time scale halves the steps", 0, 0, 0.5, {4 * s, 4 * s}, {2, 2}},
+        {"time scale 0 stops them", 0, 0, 0.0, {3 * s, 3 * s, 1.0}, {0, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Track track;
         FrameTime& time = track.world.Time();
-        EXPECT_DOUBLE_EQ(time.fixedDeltaTime, 0.02);
+        EXPECT_DOUBLE_EQ(time.fixedDeltaTime, s);
+        EXPECT_EQ(time.maxFixedStepsPerFrame, 4);
+        if (c.step > 0) time.fixedDeltaTime = c.step;
+        if (c.maxSteps > 0) time.maxFixedStepsPerFrame = c.maxSteps;
         time.timeScale = c.timeScale;
-        time.maxFixedStepsPerFrame = c.maxSteps;
 
         EXPECT_THAT(track.StepsPerFrame(c.deltas), ::testing::ElementsAreArray(c.steps));
 
         // Each step moves fixed time on by exactly one step, whatever the frames were.
         for (std::size_t i = 0; i < track.probe->fixedTimes.size(); ++i)
-            EXPECT_NEAR(track.probe->fixedTimes[i], 0.02 * static_cast<double>(i + 1), 1e-9) << "step " << i;
+            EXPECT_NEAR(track.probe->fixedTimes[i], time.fixedDeltaTime * static_cast<double>(i + 1), 1e-9)
+                << "step " << i;
     }
+}
+
+TEST(FrameTimeTest, DroppedBacklogLeavesGameTimeWithFixedTime) {
+    const double s = 1.0 / 60.0;
+    struct Case {
+        const char* name;
+        double timeScale;
+        std::vector<double> deltas;
+    };
+    const std::vector<Case> cases = {
+        {"one frame of a quarter second", 1.0, {0.25}},
+        {"a stall between ordinary frames", 1.0, {s, 2.5 * s, 10.0, 0.3 * s, s}},
+        {"a time scale the limit cannot keep up with", 8.0, {s, s, 1.5 * s}},
+        {"a slow motion that can", 0.5, {0.1, 0.1, s}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Track track;
+        track.world.Time().timeScale = c.timeScale;
+        double unscaled = 0.0;
+        for (std::size_t i = 0; i < c.deltas.size(); ++i) {
+            SCOPED_TRACE("frame " + std::to_string(i));
+            const double timeBefore = track.world.Time().time;
+            track.world.Step(c.deltas[i]);
+            unscaled += c.deltas[i];
+            const FrameTime& seen = track.probe->updates.back();
+            // Game time is the fixed steps run plus less than one step carried over.
+            EXPECT_GE(seen.time - seen.fixedTime, -1e-9);
+            EXPECT_LT(seen.time - seen.fixedTime, s);
+            EXPECT_NEAR(seen.time - timeBefore, seen.deltaTime, 1e-12)
+                << "Update sees the frame's final delta";
+            EXPECT_LE(seen.deltaTime, c.deltas[i] * c.timeScale + 1e-12);
+            EXPECT_NEAR(seen.unscaledDeltaTime, c.deltas[i], 1e-12) << "real time loses nothing";
+            EXPECT_NEAR(seen.unscaledTime, unscaled, 1e-12);
+        }
+    }
+
+    // The figure that timed routines used to drift by: after one 0.25 s frame, game time and fixed
+    // time both stand at the four steps run.
+    Track track;
+    track.world.Step(0.25);
+    EXPECT_NEAR(track.world.Time().time, 4 * s, 1e-12);
+    EXPECT_NEAR(track.world.Time().fixedTime, 4 * s, 1e-12);
+    EXPECT_NEAR(track.world.Time().deltaTime, 4 * s, 1e-12);
+}
+
+TEST(FrameTimeTest, TheFirstDroppedBacklogIsWarnedOfOnce) {
+    test::LogCapture log;
+    Track track;
+    track.world.Step(1.0 / 60.0);
+    EXPECT_THAT(log.Lines(), IsEmpty());
+    for (int i = 0; i < 3; ++i)
+        track.world.Step(0.5);
+    EXPECT_THAT(log.Lines(), ElementsAre(AllOf(StartsWith("warning: "), HasSubstr("dropped"))));
 }
 
 TEST(FrameTimeTest, TimeScaleZeroFreezesGameTimeWhileUnscaledTimeRuns) {
@@ -127,28 +200,35 @@ TEST(FrameTimeTest, TimeScaleZeroFreezesGameTimeWhileUnscaledTimeRuns) {
         EXPECT_EQ(seen.frameCount, expected[i].frameCount) << "frames completed before this one";
     }
     EXPECT_EQ(track.world.Time().frameCount, 3);
-    EXPECT_EQ(track.probe->fixedTimes.size(), 2u) << "only the unfrozen frame runs fixed steps";
+    EXPECT_EQ(track.probe->fixedTimes.size(), 3u) << "only the unfrozen frame runs fixed steps";
 }
 
-TEST(FrameTimeTest, TickTakesTheClockDeltaClampedToTheMaximum) {
+TEST(FrameTimeTest, TickTakesTheClockDeltaClampedToTheMaximumAndSkipsTimeSpentPaused) {
     Track track;
     struct Case {
         const char* name;
+        double paused; // seconds the application spends in the background first
         double advance;
         double delta;
     };
     const std::vector<Case> cases = {
-        {"the first tick has no previous one", 0.0, 0.0},
-        {"an ordinary frame", 0.05, 0.05},
-        {"a stall counts as the maximum", 5.0, 1.0 / 3.0},
-        {"the clamp does not carry over", 0.01, 0.01},
+        {"the first tick has no previous one", 0.0, 0.0, 0.0},
+        {"an ordinary frame", 0.0, 0.05, 0.05},
+        {"a stall counts as the maximum", 0.0, 5.0, 1.0 / 3.0},
+        {"the clamp does not carry over", 0.0, 0.01, 0.01},
+        {"time away does not count", 5.0, 0.01, 0.01},
+        {"nor does a short time away", 0.1, 0.02, 0.02},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.paused > 0.0) {
+            track.world.SetPaused(true);
+            track.clock.Advance(c.paused);
+            track.world.SetPaused(false);
+        }
         track.clock.Advance(c.advance);
         track.world.Tick();
         EXPECT_NEAR(track.probe->updates.back().unscaledDeltaTime, c.delta, 1e-12);
-        EXPECT_NEAR(track.probe->updates.back().deltaTime, c.delta, 1e-12);
     }
 }
 

@@ -191,6 +191,9 @@ protected:
         }();
         (void)once;
         TakeNotes();
+        // Frames of 0.1 s would each exceed the catch-up limit at the default step; routines
+        // do not depend on fixed steps, so one a second keeps them out of these cases.
+        world.Time().fixedDeltaTime = 1.0;
     }
 
     Host& Spawn(const std::string& name, GameObject* parent = nullptr) {

@@ -42,6 +42,9 @@ protected:
             {"type": "CachedEntity"}, {"type": "Effect"}, {"type": "DespawnableParticleSystem"},
             {"type": "HeadlessParticleSystem", "fields": {"_duration": 1}}]}})");
         world = std::make_unique<World>(WorldServices{&store, nullptr, content.Root()});
+        // Long frames here stand for many short ones; a long fixed step keeps the catch-up limit,
+        // which would drop most of such a frame's game time, out of these cases.
+        world->Time().fixedDeltaTime = 1.0;
         world->RegisterScene("test", [](Scene&) {});
         world->LoadScene("test");
     }

@@ -37,6 +37,9 @@ protected:
             {"type": "Resolver"}, {"type": "CachedEntity"}, {"type": "BasicDespawnableObject"},
             {"type": "AnchorDistanceDespawning"}]}})");
         world = std::make_unique<World>(WorldServices{&store, nullptr, content.Root()});
+        // Long frames here stand for many short ones; a long fixed step keeps the catch-up limit,
+        // which would drop most of such a frame's game time, out of these cases.
+        world->Time().fixedDeltaTime = 1.0;
         world->RegisterScene("test", [](Scene&) {});
         world->LoadScene("test");
     }
