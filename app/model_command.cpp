@@ -35,6 +35,14 @@ std::optional<RijndaelKey> KeyFor(ModelFileEncoding encoding, const std::filesys
     return RijndaelKey::FromDeviceId(DeviceUniqueIdentifier(dataDir));
 }
 
+// A full disk or a closed pipe must not pass for a dump or a confirmation.
+int Flushed(std::ostream& out, std::ostream& err) {
+    out.flush();
+    if (out) return 0;
+    err << "cannot write the output\n";
+    return 1;
+}
+
 int Dump(const ModelCommand& command, const ModelCodec& codec, ModelFileEncoding encoding,
          const std::filesystem::path& dataDir, std::ostream& out, std::ostream& err) {
     const std::optional<std::string> bytes = ReadModelFile(command.file);
@@ -58,7 +66,7 @@ int Dump(const ModelCommand& command, const ModelCodec& codec, ModelFileEncoding
         return 1;
     }
     out << codec.toJson(model).dump() << '\n';
-    return 0;
+    return Flushed(out, err);
 }
 
 int Write(const ModelCommand& command, const ModelCodec& codec, ModelFileEncoding encoding,
@@ -97,7 +105,7 @@ int Write(const ModelCommand& command, const ModelCodec& codec, ModelFileEncodin
     }
     WriteFileDurably(command.file, bytes);
     out << "wrote " << command.file.string() << '\n';
-    return 0;
+    return Flushed(out, err);
 }
 
 } // namespace

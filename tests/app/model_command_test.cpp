@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <streambuf>
 
 namespace rl {
 namespace {
@@ -242,6 +243,25 @@ TEST_F(ModelCommandTest, BadArgumentsAndJsonAreUsageErrorsThatWriteNothing) {
             else
                 EXPECT_FALSE(std::filesystem::exists(File()));
         }
+    }
+}
+
+// Writes fail as /dev/full fails them: the stream takes nothing.
+class FullBuffer : public std::streambuf {
+protected:
+    int_type overflow(int_type) override { return traits_type::eof(); }
+};
+
+TEST_F(ModelCommandTest, OutputThatCannotBeWrittenIsAFailure) {
+    ASSERT_EQ(Run({Verb::Write, "CarsData", "xml", File()}, kEmptyCars).code, 0);
+    for (const Verb verb : {Verb::Dump, Verb::Write}) {
+        SCOPED_TRACE(verb == Verb::Dump ? "dump" : "write");
+        FullBuffer full;
+        std::ostream out(&full);
+        std::istringstream in(kEmptyCars);
+        std::ostringstream err;
+        EXPECT_EQ(RunModelCommand({verb, "CarsData", "xml", File()}, dir.Path(), in, out, err), 1);
+        EXPECT_EQ(err.str(), "cannot write the output\n");
     }
 }
 
