@@ -1,12 +1,13 @@
 #include "app/model_command.h"
 
+#include "engine/serialization/utf8.h"
 #include "engine/storage/device_id.h"
 #include "engine/storage/durable_file.h"
 #include "game/persistence/model_container_codec.h"
+#include "game/persistence/model_file.h"
 
 #include <array>
 #include <istream>
-#include <iterator>
 #include <optional>
 #include <ostream>
 #include <utility>
@@ -34,16 +35,25 @@ std::optional<RijndaelKey> KeyFor(ModelFileEncoding encoding, const std::filesys
     return RijndaelKey::FromDeviceId(DeviceUniqueIdentifier(dataDir));
 }
 
+// A full disk or a closed pipe must not pass for a dump or a confirmation.
+int Flushed(std::ostream& out, std::ostream& err) {
+    out.flush();
+    if (out) return 0;
+    err << "cannot write the output\n";
+    return 1;
+}
+
 int Dump(const ModelCommand& command, const ModelCodec& codec, ModelFileEncoding encoding,
          const std::filesystem::path& dataDir, std::ostream& out, std::ostream& err) {
-    const std::optional<std::string> bytes = ReadWholeFile(command.file);
+    const std::optional<std::string> bytes = ReadModelFile(command.file);
     if (!bytes) {
         err << "no such file: " << command.file.string() << '\n';
         return 1;
     }
     // Reading must not make a device id: a new one could never decrypt the file anyway.
     if (encoding == ModelFileEncoding::Rijndael && !std::filesystem::exists(DeviceIdPath(dataDir))) {
-        err << "no device id in " << dataDir.string() << ": encrypted saves of this installation cannot exist\n";
+        err << "no device id in " << dataDir.string()
+            << ": encrypted saves of this installation cannot exist\n";
         return 1;
     }
     const std::optional<RijndaelKey> key = KeyFor(encoding, dataDir);
@@ -56,12 +66,27 @@ int Dump(const ModelCommand& command, const ModelCodec& codec, ModelFileEncoding
         return 1;
     }
     out << codec.toJson(model).dump() << '\n';
-    return 0;
+    return Flushed(out, err);
 }
 
 int Write(const ModelCommand& command, const ModelCodec& codec, ModelFileEncoding encoding,
           const std::filesystem::path& dataDir, std::istream& in, std::ostream& out, std::ostream& err) {
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string text;
+    try {
+        text = ReadAtMost(in, "standard input");
+    } catch (const SerializationError& e) {
+        err << e.what() << '\n';
+        return 2;
+    }
+    if (in.bad()) {
+        err << "cannot read standard input\n";
+        return 1;
+    }
+    // Checked here, so the message says where; the JSON parser's own says only that a byte is bad.
+    if (const std::optional<std::size_t> bad = FirstInvalidUtf8(text)) {
+        err << "standard input: invalid UTF-8 at byte " << *bad << '\n';
+        return 2;
+    }
     nlohmann::json json;
     try {
         json = nlohmann::json::parse(text);
@@ -74,12 +99,13 @@ int Write(const ModelCommand& command, const ModelCodec& codec, ModelFileEncodin
     try {
         bytes = codec.encodeJson(json, encoding, key ? &*key : nullptr);
     } catch (const SerializationError& e) {
-        err << "the input is not a " << codec.className << ": " << e.what() << '\n';
+        err << "the input is not a " << codec.className << " that can be written in " << command.encoding
+            << ": " << e.what() << '\n';
         return 2;
     }
     WriteFileDurably(command.file, bytes);
     out << "wrote " << command.file.string() << '\n';
-    return 0;
+    return Flushed(out, err);
 }
 
 } // namespace

@@ -21,9 +21,11 @@ struct ModelCommand {
 };
 
 // Dump prints the model in file as one line of JSON with member names as keys; write reads such
-// JSON from in and replaces file durably. Rijndael files are keyed by the device id of dataDir,
-// which is never printed. Answers the exit code: 0 done, 1 the file cannot be read or written,
-// 2 an unknown type or encoding or JSON that is not a model of the type.
+// JSON from in, every member and no other, and replaces file durably, or leaves it untouched when
+// the model is over a limit of serialization_limits.h or has text the encoding cannot carry.
+// Rijndael files are keyed by the device id of dataDir, which is never printed. Answers the exit
+// code: 0 done, 1 the file (or in, or out) cannot be read or written, 2 an unknown type or
+// encoding, or input that is not the JSON of a model of the type that can be written.
 int RunModelCommand(const ModelCommand& command, const std::filesystem::path& dataDir, std::istream& in,
                     std::ostream& out, std::ostream& err);
 

@@ -8,22 +8,26 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <span>
 
 namespace rl::fuzz {
 
 // Answers the decoded value, or nothing when decode refuses the input. Re-decoding is outside the
-// try block because a refusal of the encoder's own output is a finding, not a refusal.
-template <class Input, class Decode, class Encode>
-auto RequireRoundTrip(Input input, Decode decode, Encode encode) -> std::optional<decltype(decode(input))> {
+// try block because a refusal of the encoder's own output is a finding, not a refusal. What comes
+// back must be `expected` of the decoded value: the value itself, unless the encoding is known to
+// change something.
+template <class Input, class Decode, class Encode, class Expected = std::identity>
+auto RequireRoundTrip(Input input, Decode decode, Encode encode, Expected expected = {})
+    -> std::optional<decltype(decode(input))> {
     std::optional<decltype(decode(input))> decoded;
     try {
         decoded = decode(input);
     } catch (const SerializationError&) {
         return std::nullopt;
     }
-    if (decode(encode(*decoded)) != *decoded) std::abort();
+    if (decode(encode(*decoded)) != expected(*decoded)) std::abort();
     return decoded;
 }
 

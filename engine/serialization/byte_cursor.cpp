@@ -1,26 +1,13 @@
 #include "engine/serialization/byte_cursor.h"
 
 #include "engine/serialization/serialization_error.h"
+#include "engine/serialization/utf8.h"
 
 namespace rl::nrbf {
 namespace {
 
-// Length of the well-formed UTF-8 sequence starting at text[0] (no overlongs, no surrogates, at most
-// U+10FFFF), or 0 if there is none.
-std::size_t Utf8SequenceLength(std::span<const uint8_t> text) {
-    uint8_t lead = text[0];
-    if (lead < 0x80) return 1;
-    std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
-    if (length == 0 || lead > 0xF4 || text.size() < length) return 0;
-    uint8_t low = 0x80, high = 0xBF;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-    if (text[1] < low || text[1] > high) return 0;
-    for (std::size_t i = 2; i < length; ++i)
-        if (text[i] < 0x80 || text[i] > 0xBF) return 0;
-    return length;
+std::string_view Text(std::span<const uint8_t> bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
 } // namespace
@@ -65,22 +52,18 @@ std::string ByteCursor::String() {
     }
     if (length > Remaining())
         Fail("string of " + std::to_string(length) + " bytes runs past the end of data", start);
-    auto text = _bytes.subspan(_offset, length);
-    for (std::size_t i = 0; i < text.size();) {
-        std::size_t step = Utf8SequenceLength(text.subspan(i));
-        if (step == 0) Fail("string is not valid UTF-8", _offset + i);
-        i += step;
-    }
+    const std::string_view text = Text(_bytes.subspan(_offset, length));
+    if (const std::optional<std::size_t> bad = FirstInvalidUtf8(text))
+        Fail("string is not valid UTF-8", _offset + *bad);
     _offset += length;
-    return {text.begin(), text.end()};
+    return std::string(text);
 }
 
 std::string ByteCursor::Char() {
     Need(1);
-    std::size_t length = Utf8SequenceLength(_bytes.subspan(_offset));
+    const std::size_t length = Utf8SequenceLength(Text(_bytes.subspan(_offset)));
     if (length == 0) Fail("character is not valid UTF-8");
-    std::string text(_bytes.begin() + static_cast<std::ptrdiff_t>(_offset),
-                     _bytes.begin() + static_cast<std::ptrdiff_t>(_offset + length));
+    std::string text(Text(_bytes.subspan(_offset, length)));
     _offset += length;
     return text;
 }

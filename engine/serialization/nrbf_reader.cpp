@@ -3,6 +3,7 @@
 #include "engine/serialization/byte_cursor.h"
 #include "engine/serialization/nrbf_format.h"
 #include "engine/serialization/serialization_error.h"
+#include "engine/serialization/serialization_limits.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -492,9 +493,7 @@ private:
 } // namespace
 
 ClassPtr ReadNrbf(std::span<const uint8_t> bytes) {
-    if (bytes.size() > kMaxInputBytes)
-        throw SerializationError("input of " + std::to_string(bytes.size()) +
-                                 " bytes is larger than the limit of " + std::to_string(kMaxInputBytes));
+    RequireFileWithinLimit("the binary data", bytes.size());
     return Reader(bytes).Run();
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/errors.h"
 #include "engine/storage/data_folder.h"
 #include "engine/storage/durable_file.h"
+#include "game/persistence/model_file.h"
 
 namespace rl {
 
@@ -15,9 +16,13 @@ std::filesystem::path& DataFolderSetting() {
 
 } // namespace
 
-void FileModelSerializer::SetDataFolder(std::filesystem::path folder) { DataFolderSetting() = std::move(folder); }
+void FileModelSerializer::SetDataFolder(std::filesystem::path folder) {
+    DataFolderSetting() = std::move(folder);
+}
 
-const std::filesystem::path& FileModelSerializer::DataFolder() { return DataFolderSetting(); }
+const std::filesystem::path& FileModelSerializer::DataFolder() {
+    return DataFolderSetting();
+}
 
 void FileModelSerializer::SetUpProcedure(TypeId modelType) {
     if (_fileName.empty() || _fileName == "." || _fileName == ".." ||
@@ -42,7 +47,7 @@ bool FileModelSerializer::TryDeserializeIfSetUp(std::any& model) {
     // The error is raised outside the try, so a listener's own failure is not taken for the file's.
     std::string error;
     try {
-        const std::optional<std::string> bytes = ReadWholeFile(_path);
+        const std::optional<std::string> bytes = ReadModelFile(_path);
         if (bytes && !bytes->empty()) {
             model = DeserializeViaFormatter(*bytes);
             _unreadableReason.reset();

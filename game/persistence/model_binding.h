@@ -1,10 +1,12 @@
 #pragma once
 // Converts described models (model_description.h) to and from the generic binary object graph and
 // JSON. Field types: std::string, int32_t, and std::vector of either int32_t or a described record;
-// a vector is the platform's List`1, the way the platform's formatter stores it.
+// a vector is the platform's List`1, the way the platform's formatter stores it. Reading holds lists
+// and strings to the limits of serialization_limits.h, which RequireWithinLimits checks on writing.
 
 #include "engine/serialization/nrbf_value.h"
 #include "engine/serialization/serialization_error.h"
+#include "engine/serialization/serialization_limits.h"
 #include "game/persistence/model_description.h"
 
 #include <cstdint>
@@ -142,14 +144,18 @@ nrbf::Value ToValue(const T& value) {
 template <class T>
 T FromValue(const nrbf::Value& value, const std::string& where);
 
+// Members the model does not have are skipped, as the platform's reader skips them. A missing one is
+// an error: a damaged member name would otherwise read as an empty model and be saved over the file.
 template <class T>
 void FieldsFromRecord(const nrbf::ClassRecord& record, T& model, const std::string& where) {
     std::apply(
         [&](const auto&... field) {
             auto read = [&](const auto& f) {
                 using F = std::remove_cvref_t<decltype(model.*(f.Member))>;
-                if (const nrbf::Member* member = record.Find(f.Name))
-                    model.*(f.Member) = FromValue<F>(member->Data, where + "." + std::string(f.Name));
+                const std::string path = where + "." + std::string(f.Name);
+                const nrbf::Member* member = record.Find(f.Name);
+                if (!member) Fail(path, "is missing");
+                model.*(f.Member) = FromValue<F>(member->Data, path);
             };
             (read(field), ...);
         },
@@ -171,11 +177,19 @@ std::vector<E> ListFromValue(const nrbf::Value& value, const std::string& where)
         Fail(where + "._items", "must be an array");
     if (count < 0 || static_cast<std::size_t>(count) > capacity)
         Fail(where, "has size " + std::to_string(count) + " but room for " + std::to_string(capacity));
+    const auto used = static_cast<std::size_t>(count);
+    RequireListWithinLimit(where, used);
     std::vector<E> result;
-    result.reserve(static_cast<std::size_t>(count));
-    for (int32_t i = 0; i < count; ++i)
-        result.push_back(FromValue<E>((*array)->Items[static_cast<std::size_t>(i)],
-                                      where + "[" + std::to_string(i) + "]"));
+    result.reserve(used);
+    for (std::size_t i = 0; i < capacity; ++i) {
+        E item = FromValue<E>((*array)->Items[i], where + "[" + std::to_string(i) + "]");
+        // The platform's list puts the default back into every slot it gives up, so anything else past
+        // the size means that the size was damaged, and the items it no longer counts would be lost.
+        if (i >= used && item != E{})
+            Fail(where,
+                 "has size " + std::to_string(used) + " but holds an item at [" + std::to_string(i) + "]");
+        if (i < used) result.push_back(std::move(item));
+    }
     return result;
 }
 
@@ -185,6 +199,7 @@ T FromValue(const nrbf::Value& value, const std::string& where) {
         if (std::holds_alternative<std::monostate>(value)) return {};
         auto* text = std::get_if<std::string>(&value);
         if (!text) Fail(where, "must be a string");
+        RequireTextWithinLimit(where, *text);
         return *text;
     } else if constexpr (std::is_same_v<T, int32_t>) {
         auto* primitive = std::get_if<nrbf::Primitive>(&value);
@@ -238,20 +253,48 @@ T FromJsonValue(const nlohmann::json& json, const std::string& where) {
                 FromJsonValue<typename T::value_type>(json[i], where + "[" + std::to_string(i) + "]"));
         return result;
     } else {
+        // Every member, and nothing else: a repair must say what it means, not have a misspelt member
+        // taken for a missing one and written as an empty list.
         if (!json.is_object()) Fail(where, "must be an object");
+        for (const auto& item : json.items()) {
+            const std::string& key = item.key();
+            if (!std::apply([&](const auto&... f) { return ((f.Name == key) || ...); },
+                            ModelDescription<T>::Fields))
+                Fail(where, "has no member '" + key + "'");
+        }
         T model;
         std::apply(
             [&](const auto&... field) {
                 auto read = [&](const auto& f) {
                     using F = std::remove_cvref_t<decltype(model.*(f.Member))>;
+                    const std::string path = where + "." + std::string(f.Name);
                     auto it = json.find(f.Name);
-                    if (it != json.end())
-                        model.*(f.Member) = FromJsonValue<F>(*it, where + "." + std::string(f.Name));
+                    if (it == json.end()) Fail(path, "is missing");
+                    model.*(f.Member) = FromJsonValue<F>(*it, path);
                 };
                 (read(field), ...);
             },
             ModelDescription<T>::Fields);
         return model;
+    }
+}
+
+// Throws SerializationError naming the member for a list or a string over its limit, or a string
+// that is not UTF-8: what a reader would refuse is never written.
+template <class T>
+void RequireWithinLimits(const T& value, const std::string& where) {
+    if constexpr (std::is_same_v<T, std::string>) {
+        RequireTextWithinLimit(where, value);
+    } else if constexpr (IsVector<T>::value) {
+        RequireListWithinLimit(where, value.size());
+        for (std::size_t i = 0; i < value.size(); ++i)
+            RequireWithinLimits(value[i], where + "[" + std::to_string(i) + "]");
+    } else if constexpr (!std::is_same_v<T, int32_t>) { // a record; integers have no limit of their own
+        std::apply(
+            [&](const auto&... f) {
+                (RequireWithinLimits(value.*(f.Member), where + "." + std::string(f.Name)), ...);
+            },
+            ModelDescription<T>::Fields);
     }
 }
 

@@ -18,8 +18,10 @@ enum class ModelFileEncoding { Binary, Xml, Base64, Rijndael };
 struct ModelCodec {
     TypeId type = nullptr;
     std::string_view className;
-    // `key` is needed for Rijndael only (ArgumentNullError "key" without it). Decoding throws
-    // SerializationError for bytes that are not a model of this class in this encoding.
+    // `key` is needed for Rijndael only (ArgumentNullError "key" without it). Encoding throws
+    // SerializationError for a model that the readers would refuse (over a limit of
+    // serialization_limits.h, or with text the encoding cannot carry); decoding, for bytes that are
+    // not a model of this class in this encoding.
     std::string (*encode)(const void* model, ModelFileEncoding encoding, const RijndaelKey* key) = nullptr;
     std::any (*decode)(std::string_view bytes, ModelFileEncoding encoding, const RijndaelKey* key) = nullptr;
     // The JSON form, member names as keys, of a model as decode answers it.

@@ -24,6 +24,11 @@ Model DecodeBinary(std::span<const uint8_t> bytes) {
 }
 
 template <class Model>
+void RequireWritable(const Model& model) {
+    binding::RequireWithinLimits(model, std::string(ModelDescription<Model>::ClassName));
+}
+
+template <class Model>
 nlohmann::json ToJson(const Model& model) {
     return binding::JsonOf(model);
 }
@@ -36,6 +41,7 @@ Model FromJson(const nlohmann::json& json) {
 #define RL_SAVED_MODEL(Model)                                                                                \
     template std::vector<uint8_t> EncodeBinary<Model>(const Model&);                                         \
     template Model DecodeBinary<Model>(std::span<const uint8_t>);                                            \
+    template void RequireWritable<Model>(const Model&);                                                      \
     template nlohmann::json ToJson<Model>(const Model&);                                                     \
     template Model FromJson<Model>(const nlohmann::json&);
 RL_SAVED_MODEL(CarsData)

@@ -1,7 +1,8 @@
 #pragma once
 // The encodings of the saved models (CarsData, ConstructionPlacementModel): the platform's binary
 // object-graph format and JSON. Decoding throws SerializationError with a message saying what is
-// wrong; members are matched by name, unknown ones are ignored and missing ones keep their defaults.
+// wrong, naming the member. Members are matched by name: a missing one is an error in both, an
+// unknown one is skipped in binary files (as the platform's reader skips it) and an error in JSON.
 
 #include "engine/serialization/serialization_error.h"
 #include "game/persistence/cars_data.h"
@@ -19,6 +20,11 @@ std::vector<uint8_t> EncodeBinary(const Model& model);
 template <class Model>
 Model DecodeBinary(std::span<const uint8_t> bytes);
 
+// SerializationError naming the member when a list or a string of model is over its limit
+// (serialization_limits.h) or a string is not UTF-8: a model that no reader would take back.
+template <class Model>
+void RequireWritable(const Model& model);
+
 template <class Model>
 nlohmann::json ToJson(const Model& model);
 template <class Model>
@@ -27,6 +33,7 @@ Model FromJson(const nlohmann::json& json);
 #define RL_SAVED_MODEL(Model)                                                                                \
     extern template std::vector<uint8_t> EncodeBinary<Model>(const Model&);                                  \
     extern template Model DecodeBinary<Model>(std::span<const uint8_t>);                                     \
+    extern template void RequireWritable<Model>(const Model&);                                               \
     extern template nlohmann::json ToJson<Model>(const Model&);                                              \
     extern template Model FromJson<Model>(const nlohmann::json&);
 RL_SAVED_MODEL(CarsData)

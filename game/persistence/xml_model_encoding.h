@@ -2,13 +2,16 @@
 // The XML form of a described model (model_description.h), as the platform's XML serializer
 // writes it: one element per field in field order; a list as an element holding one element per
 // item, named after the item's type ("CarSkinData", "int"). Reading takes fields by name, leaves
-// missing ones at their defaults and skips unknown elements, as that serializer does; anything
-// else that is wrong throws SerializationError.
+// missing ones at their defaults and skips unknown elements, as that serializer does (it leaves out
+// the element of a null string); anything else that is wrong, a list or a string over its limit
+// included, throws SerializationError.
 
+#include "engine/serialization/serialization_limits.h"
 #include "engine/serialization/xml_document.h"
 #include "game/persistence/model_description.h"
 
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -79,8 +82,10 @@ void Read(pugi::xml_node element, T& value) {
     } else if constexpr (std::is_same_v<T, std::string>) {
         value = XmlText(element);
     } else if constexpr (IsList<T>::value) {
-        const char* itemName = ElementName<typename T::value_type>();
-        for (pugi::xml_node item : element.children(itemName))
+        const auto items = element.children(ElementName<typename T::value_type>());
+        RequireListWithinLimit(XmlElementName(element.name()),
+                               static_cast<std::size_t>(std::distance(items.begin(), items.end())));
+        for (pugi::xml_node item : items)
             Read(item, value.emplace_back());
     } else {
         ReadFields(element, value);

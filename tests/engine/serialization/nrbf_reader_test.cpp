@@ -1,7 +1,7 @@
-#include "engine/serialization/nrbf_format.h"
 #include "engine/serialization/nrbf_reader.h"
 #include "engine/serialization/nrbf_writer.h"
 #include "engine/serialization/serialization_error.h"
+#include "engine/serialization/serialization_limits.h"
 #include "tests/engine/serialization/nrbf_test_bytes.h"
 
 #include <gtest/gtest.h>
@@ -235,13 +235,77 @@ INSTANTIATE_TEST_SUITE_P(Inputs, NrbfMalformed, testing::ValuesIn(kMalformed),
                              return std::string(p.param.Name);
                          });
 
-TEST(NrbfReader, AcceptsNestingUpToTheLimit) {
-    EXPECT_EQ(ReadNrbf(Nested(kMaxDepth - 2))->Name, "Node");
+// A chain of top-level records, each referring to the next: `references` references to follow.
+std::vector<uint8_t> Chain(int references) {
+    Stream s;
+    s.Header(1).Library(2, "Lib");
+    s.Byte(0x05).I32(1).Str("Node").I32(1).Str("Next").Byte(0x02).I32(2).Byte(0x09).I32(3);
+    for (int i = 1; i <= references; ++i) {
+        s.Byte(0x01).I32(2 + i).I32(1); // ClassWithId of the root's layout
+        if (i < references)
+            s.Byte(0x09).I32(3 + i);
+        else
+            s.Byte(0x0A);
+    }
+    s.Byte(0x0B);
+    return s.Bytes;
 }
 
-TEST(NrbfReader, RejectsInputOverTheSizeLimit) {
-    std::vector<uint8_t> huge(kMaxInputBytes + 1, 0);
-    EXPECT_THROW(ReadNrbf(huge), SerializationError);
+// A root whose one member costs two value slots (its layout's and its value's), holding a byte array
+// of `items` items, one slot each.
+std::vector<uint8_t> ByteArray(std::size_t items) {
+    Stream s;
+    s.Header(1).Library(2, "Lib");
+    s.Byte(0x05).I32(1).Str("Root").I32(1).Str("Bytes").Byte(0x02).I32(2).Byte(0x09).I32(3);
+    s.Byte(0x0F).I32(3).I32(static_cast<int32_t>(items)).Byte(0x02);
+    s.Bytes.resize(s.Bytes.size() + items, 0x2A);
+    s.Byte(0x0B);
+    return s.Bytes;
+}
+
+// A valid file of exactly `size` bytes: a root with one string member, as long as it takes.
+std::vector<uint8_t> OfSize(std::size_t size) {
+    const auto with = [](std::size_t length) {
+        Stream s;
+        s.Header(1).Library(2, "Lib");
+        s.Byte(0x05).I32(1).Str("Root").I32(1).Str("Text").Byte(0x01).I32(2);
+        s.Byte(0x06).I32(3).Str(std::string(length, 'x')).Byte(0x0B);
+        return s.Bytes;
+    };
+    // Four bytes of length prefix, as every length from 2^21 to 2^28 takes.
+    const std::size_t length = size - with(1u << 21).size() + (1u << 21);
+    std::vector<uint8_t> bytes = with(length);
+    EXPECT_EQ(bytes.size(), size);
+    return bytes;
+}
+
+struct Limit {
+    const char* Name;
+    std::function<std::vector<uint8_t>(std::size_t)> Bytes;
+    std::size_t Value;
+    const char* Message;
+};
+
+const Limit kLimits[] = {
+    {"InlineNesting", [](std::size_t n) { return Nested(static_cast<int>(n)); }, kMaxDepth,
+     "nested too deeply"},
+    {"ReferenceChain", [](std::size_t n) { return Chain(static_cast<int>(n)); }, kMaxDepth,
+     "nested too deeply"},
+    {"ValueSlots", [](std::size_t n) { return ByteArray(n - 2); }, kMaxValueSlots, "too many values"},
+    {"FileSize", OfSize, kMaxFileBytes, "larger than the limit"},
+};
+
+TEST(NrbfReader, EachLimitAcceptsItsValueAndRefusesOneMore) {
+    for (const Limit& limit : kLimits) {
+        SCOPED_TRACE(limit.Name);
+        EXPECT_NO_THROW(ReadNrbf(limit.Bytes(limit.Value)));
+        try {
+            ReadNrbf(limit.Bytes(limit.Value + 1));
+            ADD_FAILURE() << "one over the limit is accepted";
+        } catch (const SerializationError& error) {
+            EXPECT_NE(std::string(error.what()).find(limit.Message), std::string::npos) << error.what();
+        }
+    }
 }
 
 TEST(NrbfReader, RejectsEveryTruncationOfAValidFile) {
@@ -255,8 +319,11 @@ TEST(NrbfReader, RejectsEveryTruncationOfAValidFile) {
                     {"Count", MemberType::Of(PrimitiveType::Int32), Primitive::Int32(2)}};
     std::vector<uint8_t> bytes = WriteNrbf(root);
     ASSERT_TRUE(SameClass(*ReadNrbf(bytes), root));
-    for (std::size_t length = 0; length < bytes.size(); ++length)
-        EXPECT_THROW(ReadNrbf(std::span(bytes).first(length)), SerializationError) << "length " << length;
+    for (std::size_t length = 0; length < bytes.size(); ++length) {
+        // A heap block of exactly the prefix, so that the sanitizers catch a read past its end.
+        const std::vector<uint8_t> prefix(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length));
+        EXPECT_THROW(ReadNrbf(prefix), SerializationError) << "length " << length;
+    }
 }
 
 } // namespace

@@ -1,8 +1,11 @@
 // The XML document form of the model files, and what reading refuses.
 
+#include "engine/serialization/serialization_limits.h"
 #include "engine/serialization/xml_document.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace rl {
 namespace {
@@ -49,7 +52,8 @@ TEST(XmlDocumentTest, RefusesIntegersThatAreNot32BitDecimals) {
 }
 
 TEST(XmlDocumentTest, RefusesDocumentsThatAreNotPlainModelFiles) {
-    const char* refused[] = {
+    using namespace std::string_literals;
+    const std::string refused[] = {
         "",
         "not xml at all",
         "<M><A>1</A>",
@@ -58,12 +62,84 @@ TEST(XmlDocumentTest, RefusesDocumentsThatAreNotPlainModelFiles) {
         "<!DOCTYPE M SYSTEM \"file:///etc/passwd\"><M />",
         "<M>&undeclared;</M>",
         "<M>& loose</M>",
+        // Characters XML 1.0 does not have, which the platform's reader refuses too, even as references.
+        "<M>a\0b</M>"s,
+        "<M>a\x01</M>",
+        "<M>\xEF\xBF\xBE</M>",
+        "<M>&#0;</M>",
+        "<M>&#x0;</M>",
+        "<M>&#x1F;</M>",
+        "<M>&#xD800;</M>",
+        "<M>&#xFFFF;</M>",
+        "<M>&#x110000;</M>",
+        "<M>&#99999999999999999999;</M>",
+        // Not UTF-8: an overlong form, a surrogate, a byte that starts nothing, a cut sequence.
+        "<M>\xC0\xAF</M>",
+        "<M>\xED\xA0\x80</M>",
+        "<M>\xFF</M>",
+        "<M>\xE2\x82</M>",
     };
-    for (const char* text : refused) {
+    for (const std::string& text : refused) {
         SCOPED_TRACE(text);
         pugi::xml_document document;
         EXPECT_THROW(LoadXmlModel(document, text, "M"), SerializationError);
     }
+}
+
+// Every text the writer takes reads back, and the writer refuses what no XML 1.0 file can carry
+// instead of cutting the text at it or writing a file that neither reader takes.
+TEST(XmlDocumentTest, WritesOnlyTextThatReadsBack) {
+    using namespace std::string_literals;
+    struct Case {
+        std::string text;
+        std::string readBack;
+    };
+    const Case written[] = {
+        {"tab\tline\nend", "tab\tline\nend"},
+        {"\xEF\xBF\xBD \xF0\x9F\x9A\x97 \xED\x9F\xBF \xEE\x80\x80",
+         "\xEF\xBF\xBD \xF0\x9F\x9A\x97 \xED\x9F\xBF \xEE\x80\x80"},
+        // Line breaks read back as line feeds, as in the platform's reader.
+        {"a\r\nb\rc", "a\nb\nc"},
+    };
+    for (const Case& c : written) {
+        SCOPED_TRACE(c.text);
+        pugi::xml_document out;
+        AppendXmlText(StartXmlModel(out, "M"), "Name", c.text);
+        pugi::xml_document in;
+        EXPECT_EQ(XmlText(LoadXmlModel(in, SaveXmlModel(out), "M").child("Name")), c.readBack);
+    }
+    struct Refused {
+        std::string text;
+        const char* message;
+    };
+    const Refused refused[] = {
+        {"id\0tail"s, "<Name> cannot hold U+0000 at byte 2"},
+        {"\x01", "U+0001 at byte 0"},
+        {"\x1F", "U+001F"},
+        {"a\xEF\xBF\xBE", "U+FFFE at byte 1"},
+        {"\xEF\xBF\xBF", "U+FFFF"},
+        {"\xED\xA0\x80", "invalid UTF-8 at byte 0"},
+        {"ok\xC3", "invalid UTF-8 at byte 2"},
+    };
+    for (const Refused& c : refused) {
+        SCOPED_TRACE(c.text);
+        pugi::xml_document out;
+        try {
+            AppendXmlText(StartXmlModel(out, "M"), "Name", c.text);
+            ADD_FAILURE() << "written as " << SaveXmlModel(out);
+        } catch (const SerializationError& error) {
+            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+        }
+    }
+}
+
+TEST(XmlDocumentTest, ReadsADocumentAtTheSizeLimitAndRefusesOneByteMore) {
+    const std::string open = "<M>", close = "</M>";
+    std::string text = open + std::string(kMaxFileBytes - open.size() - close.size(), ' ') + close;
+    pugi::xml_document document;
+    EXPECT_NO_THROW(LoadXmlModel(document, text, "M"));
+    text.insert(open.size(), " ");
+    EXPECT_THROW(LoadXmlModel(document, text, "M"), SerializationError);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Persistent model containers over each file encoding: round trips, and damaged files that give an
 // error, a backup and an empty model instead of a silent loss.
 
+#include "engine/serialization/serialization_limits.h"
 #include "game/persistence/binary_model_serializer.h"
 #include "game/persistence/model_container_codec.h"
 #include "game/persistence/secure_model_serializer.h"
@@ -40,6 +41,14 @@ std::string Encoded(const T& model, ModelFileEncoding encoding, const RijndaelKe
     return FindModelCodec(TypeOf<T>())->encode(&model, encoding, key);
 }
 
+// The file with the lowest bit of the last letter of a member's name flipped.
+std::string FlippedMemberName(std::string file, const std::string& name) {
+    const std::size_t at = file.find(name);
+    EXPECT_NE(at, std::string::npos);
+    file[at + name.size() - 1] ^= 1;
+    return file;
+}
+
 TEST_F(ModelContainerTest, DamagedAndForeignFilesAreReportedKeptAsideAndStartEmpty) {
     const CarsData cars{{{"car-1", 2}, {"moto", 1}}, {{"car-1", 2}}};
     const ConstructionPlacementModel placement{{0, -1, 3}};
@@ -66,9 +75,13 @@ TEST_F(ModelContainerTest, DamagedAndForeignFilesAreReportedKeptAsideAndStartEmp
         {"truncated binary", binaryContainer, binary.substr(0, binary.size() / 2)},
         {"binary without its end record", binaryContainer, binary.substr(0, binary.size() - 1)},
         {"the other model, binary", binaryContainer, Encoded(placement, ModelFileEncoding::Binary)},
+        {"a member name with a flipped bit", binaryContainer, FlippedMemberName(binary, "OwnedSkins")},
+        {"a file over the size limit", binaryContainer, std::string(kMaxFileBytes + 1, '\0')},
         {"random bytes as XML", xmlContainer, std::string("\x00\x01\x02\x7f\xfe", 5)},
         {"truncated XML", xmlContainer, xml.substr(0, xml.size() / 2)},
         {"unclosed root", xmlContainer, "<CarsData>"},
+        {"a reference to NUL", xmlContainer,
+         "<CarsData><OwnedSkins /><ActiveSkins>&#0;</ActiveSkins></CarsData>"},
         {"the other model, XML", xmlContainer, Encoded(placement, ModelFileEncoding::Xml)},
         {"XML with a DTD", xmlContainer,
          "<?xml version=\"1.0\"?><!DOCTYPE CarsData [<!ENTITY skin \"moto\">]>"

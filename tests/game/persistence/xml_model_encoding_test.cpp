@@ -1,10 +1,15 @@
 // The XML form of the game's two persistent models.
 
+#include "engine/serialization/serialization_limits.h"
 #include "game/persistence/cars_data.h"
 #include "game/persistence/construction_placement_model.h"
 #include "game/persistence/xml_model_encoding.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace rl {
 namespace {
@@ -43,18 +48,18 @@ TYPED_TEST(XmlModelRoundTripTest, ReadsBackWhatItWrote) {
 
 TEST(XmlModelEncodingTest, WritesThePlatformSerializersForm) {
     const char* header = "<?xml version=\"1.0\"?>\n";
-    const char* namespaces =
-        " xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"";
+    const char* namespaces = " xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
+                             "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"";
     EXPECT_EQ(EncodeXmlModel(CarsData{{{"a", 1}}, {}}), std::string(header) + "<CarsData" + namespaces +
-                                                           ">\n"
-                                                           "  <OwnedSkins>\n"
-                                                           "    <CarSkinData>\n"
-                                                           "      <CarId>a</CarId>\n"
-                                                           "      <SkinIndex>1</SkinIndex>\n"
-                                                           "    </CarSkinData>\n"
-                                                           "  </OwnedSkins>\n"
-                                                           "  <ActiveSkins />\n"
-                                                           "</CarsData>");
+                                                            ">\n"
+                                                            "  <OwnedSkins>\n"
+                                                            "    <CarSkinData>\n"
+                                                            "      <CarId>a</CarId>\n"
+                                                            "      <SkinIndex>1</SkinIndex>\n"
+                                                            "    </CarSkinData>\n"
+                                                            "  </OwnedSkins>\n"
+                                                            "  <ActiveSkins />\n"
+                                                            "</CarsData>");
     EXPECT_EQ(EncodeXmlModel(ConstructionPlacementModel{{-1, 2}}),
               std::string(header) + "<ConstructionPlacementModel" + namespaces +
                   ">\n"
@@ -74,11 +79,57 @@ TEST(XmlModelEncodingTest, ReadsLeniently) {
 }
 
 TEST(XmlModelEncodingTest, RefusesAnotherModelsFileAndBadValues) {
-    EXPECT_THROW(DecodeXmlModel<CarsData>(EncodeXmlModel(ConstructionPlacementModel{{1}})), SerializationError);
+    EXPECT_THROW(DecodeXmlModel<CarsData>(EncodeXmlModel(ConstructionPlacementModel{{1}})),
+                 SerializationError);
     EXPECT_THROW(DecodeXmlModel<ConstructionPlacementModel>(
                      "<ConstructionPlacementModel><SetsPlacementIndices><int>one</int>"
                      "</SetsPlacementIndices></ConstructionPlacementModel>"),
                  SerializationError);
+}
+
+TEST(XmlModelEncodingTest, EveryTruncationOfAFileIsAnError) {
+    const std::string xml = EncodeXmlModel(CarsData{{{"moto", 1},
+                                                     {"tr\xC3\xBC"
+                                                      "ck",
+                                                      -2}},
+                                                    {{"moto", 1}}});
+    for (std::size_t length = 0; length < xml.size(); ++length) {
+        // A heap block of exactly the prefix, so that the sanitizers catch a read past its end.
+        const std::vector<char> prefix(xml.begin(), xml.begin() + static_cast<std::ptrdiff_t>(length));
+        EXPECT_THROW(DecodeXmlModel<CarsData>(std::string_view(prefix.data(), prefix.size())),
+                     SerializationError)
+            << length;
+    }
+}
+
+TEST(XmlModelEncodingTest, ListsAndStringsAtTheirLimitsReadAndOneMoreIsRefused) {
+    const auto placement = [](std::size_t items) {
+        std::string xml = "<ConstructionPlacementModel><SetsPlacementIndices>";
+        for (std::size_t i = 0; i < items; ++i)
+            xml += "<int>7</int>";
+        return xml + "</SetsPlacementIndices></ConstructionPlacementModel>";
+    };
+    EXPECT_EQ(
+        DecodeXmlModel<ConstructionPlacementModel>(placement(kMaxListItems)).SetsPlacementIndices.size(),
+        kMaxListItems);
+    const auto cars = [](std::size_t idBytes) {
+        return "<CarsData><OwnedSkins><CarSkinData><CarId>" + std::string(idBytes, 'x') +
+               "</CarId></CarSkinData></OwnedSkins></CarsData>";
+    };
+    EXPECT_EQ(DecodeXmlModel<CarsData>(cars(kMaxTextBytes)).OwnedSkins.at(0).CarId.size(), kMaxTextBytes);
+    const std::pair<std::function<void()>, const char*> refused[] = {
+        {[&] { DecodeXmlModel<ConstructionPlacementModel>(placement(kMaxListItems + 1)); },
+         "<SetsPlacementIndices> has 65537 items, over the limit of 65536"},
+        {[&] { DecodeXmlModel<CarsData>(cars(kMaxTextBytes + 1)); }, "<CarId> is 257 bytes long"},
+    };
+    for (const auto& [decode, message] : refused) {
+        try {
+            decode();
+            ADD_FAILURE() << "accepted: " << message;
+        } catch (const SerializationError& error) {
+            EXPECT_NE(std::string(error.what()).find(message), std::string::npos) << error.what();
+        }
+    }
 }
 
 } // namespace

@@ -1,0 +1,30 @@
+#include "engine/serialization/serialization_limits.h"
+
+#include "engine/serialization/serialization_error.h"
+#include "engine/serialization/utf8.h"
+
+#include <string>
+
+namespace rl {
+
+void RequireFileWithinLimit(std::string_view what, std::size_t size) {
+    if (size > kMaxFileBytes)
+        throw SerializationError(std::string(what) + " is larger than the limit of " +
+                                 std::to_string(kMaxFileBytes) + " bytes for a model file");
+}
+
+void RequireListWithinLimit(std::string_view where, std::size_t items) {
+    if (items > kMaxListItems)
+        throw SerializationError(std::string(where) + " has " + std::to_string(items) +
+                                 " items, over the limit of " + std::to_string(kMaxListItems));
+}
+
+void RequireTextWithinLimit(std::string_view where, std::string_view text) {
+    if (text.size() > kMaxTextBytes)
+        throw SerializationError(std::string(where) + " is " + std::to_string(text.size()) +
+                                 " bytes long, over the limit of " + std::to_string(kMaxTextBytes));
+    if (const std::optional<std::size_t> bad = FirstInvalidUtf8(text))
+        throw SerializationError(std::string(where) + " is not valid UTF-8 at byte " + std::to_string(*bad));
+}
+
+} // namespace rl
