@@ -37,11 +37,11 @@ struct Reader {
     // Reads `json` as the value at /v; writes it to `out` unless null. Each error as "pointer: message".
     template <class T>
     std::vector<std::string> Read(const std::string& json, T* out = nullptr) {
-        errors.clear();
+        errors = {};
         ReadScope scope{root, file, errors, linker};
         ReadValue(ValueOpsOf<T>(), Json::parse(json), out, ReadContext(scope, "/v"));
         std::vector<std::string> lines;
-        for (const ContentError& error : errors)
+        for (const ContentError& error : errors.List())
             lines.push_back(error.jsonPath + ": " + error.message);
         return lines;
     }
@@ -55,7 +55,7 @@ struct Reader {
 
     std::filesystem::path root = FixturesFolder() / "good";
     std::string file = "values.json";
-    std::vector<ContentError> errors;
+    ContentErrors errors;
     RecordingLinker linker;
 };
 
