@@ -82,6 +82,13 @@ TEST(ValueReaderTest, RejectedValuesSayWhatWasExpectedAndFound) {
          "/v: expected an integer from -9223372036854775808 to 9223372036854775807, found "
          "9223372036854775808"},
         {"\"fast\"", &Check<float>, "/v: expected a number, found the string \"fast\""},
+        // Shortened after 40 bytes, but not inside a character: byte 40 is half of an "é".
+        {"\"a\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9"
+         "\u00e9"
+         "\u00e9\u00e9\u00e9\u00e9\u00e9\"",
+         &Check<float>,
+         "/v: expected a number, found the string \"a\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9"
+         "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\"..."},
         {"1e39", &Check<float>, "/v: expected a number that fits in a float, found 1e+39"},
         {"1", &Check<bool>, "/v: expected true or false, found the number 1"},
         {"null", &Check<std::string>, "/v: expected a string, found null"},
