@@ -275,7 +275,7 @@ private:
             const FieldInfo* field = nullptr;
             for (const AncestorInfo& ancestor : type.Ancestors()) {
                 auto found = std::find_if(ancestor.type->fields.begin(), ancestor.type->fields.end(),
-                                          [&](const FieldInfo& f) { return f.name == key; });
+                                          [&name = key](const FieldInfo& f) { return f.name == name; });
                 if (found != ancestor.type->fields.end()) {
                     declaring = &ancestor;
                     field = &*found;

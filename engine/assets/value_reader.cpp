@@ -109,7 +109,7 @@ void ReadStruct(const TypeInfo& type, const std::vector<StructMember>& members, 
         return at.Fail("expected an object of " + type.name + " members, found " + Describe(in));
     for (const auto& [key, value] : in.items()) {
         auto member = std::find_if(members.begin(), members.end(),
-                                   [&](const StructMember& m) { return m.name == key; });
+                                   [&name = key](const StructMember& m) { return m.name == name; });
         if (member == members.end()) {
             std::string names;
             for (const StructMember& m : members)

@@ -70,6 +70,12 @@ std::vector<HostileData> DepthCases() {
          "arrays.json",
          // Five levels open on line 1.
          {{"arrays.json", "", kTooDeep + "line 2, column 252"}}},
+        // As deep as allowed: parsed (and freed) without trouble, and then wrong for the field.
+        {"arrays256deepInAField",
+         {{"arrays.json", R"({"template": {"components": [{"type": "ContentTest.Motor", "fields": {"shifts": )" +
+                              std::string(251, '[') + std::string(251, ']') + "}}]}}"}},
+         "arrays.json",
+         {{"arrays.json", "/template/components/0/fields/shifts/0", "expected an integer, found an array of 1 element"}}},
         {"duplicateKeys40000deep",
          {{"keys.json", R"({"template": )" + Repeated(R"({"name": "a", "name": "b", "children": [)", 40000) +
                             "{}" + Repeated("]}", 40000) + "}"}},
