@@ -72,10 +72,12 @@ std::vector<HostileData> DepthCases() {
          {{"arrays.json", "", kTooDeep + "line 2, column 252"}}},
         // As deep as allowed: parsed (and freed) without trouble, and then wrong for the field.
         {"arrays256deepInAField",
-         {{"arrays.json", R"({"template": {"components": [{"type": "ContentTest.Motor", "fields": {"shifts": )" +
-                              std::string(251, '[') + std::string(251, ']') + "}}]}}"}},
+         {{"arrays.json",
+           R"({"template": {"components": [{"type": "ContentTest.Motor", "fields": {"shifts": )" +
+               std::string(251, '[') + std::string(251, ']') + "}}]}}"}},
          "arrays.json",
-         {{"arrays.json", "/template/components/0/fields/shifts/0", "expected an integer, found an array of 1 element"}}},
+         {{"arrays.json", "/template/components/0/fields/shifts/0",
+           "expected an integer, found an array of 1 element"}}},
         {"duplicateKeys40000deep",
          {{"keys.json", R"({"template": )" + Repeated(R"({"name": "a", "name": "b", "children": [)", 40000) +
                             "{}" + Repeated("]}", 40000) + "}"}},
@@ -94,6 +96,19 @@ std::vector<HostileData> DepthCases() {
            "expected objects nested at most 64 deep, found \"c/" + std::to_string(crossing + 1) +
                ".json\", 64 levels deep, nested at level 2, which makes 65"}}},
     };
+}
+
+// A cycle through 20 files is said once, by its ends.
+std::vector<HostileData> CycleCases() {
+    std::vector<std::pair<std::string, std::string>> files = Chain(20);
+    files.back().second = R"({"template": {"children": [{"template": "c/0.json"}]}})";
+    return {{"cycleOf20Files",
+             files,
+             "c/0.json",
+             {{"c/19.json", "/template/children/0/template",
+               "expected a template that does not include itself, found the cycle c/0.json -> c/1.json -> "
+               "c/2.json -> c/3.json -> ... (12 more) -> c/16.json -> c/17.json -> c/18.json -> c/19.json -> "
+               "c/0.json"}}}};
 }
 
 // f0 nests f1 50 times, f1 nests f2 50 times, f2 nests f3 50 times: f0 would copy 127,551 objects.
@@ -173,6 +188,8 @@ TEST_P(HostileContentTest, IsRefusedWithExactErrors) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Depth, HostileContentTest, ::testing::ValuesIn(DepthCases()),
+                         [](const auto& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cycle, HostileContentTest, ::testing::ValuesIn(CycleCases()),
                          [](const auto& param) { return param.param.name; });
 INSTANTIATE_TEST_SUITE_P(Size, HostileContentTest, ::testing::ValuesIn(SizeCases()),
                          [](const auto& param) { return param.param.name; });
