@@ -164,19 +164,26 @@ std::vector<HostileData> ErrorCapCases() {
     };
 }
 
-class HostileContentTest : public WorldTest, public ::testing::WithParamInterface<HostileData> {
+// A Content over an empty temporary folder.
+class ContentFolderTest : public WorldTest {
 protected:
-    HostileContentTest() {
-        for (const auto& [path, text] : GetParam().files) {
-            const std::filesystem::path file = folder.Path() / path;
-            std::filesystem::create_directories(file.parent_path());
-            std::ofstream(file, std::ios::binary) << text;
-        }
+    void Write(const std::string& path, const std::string& text) {
+        const std::filesystem::path file = folder.Path() / path;
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << text;
     }
 
     bool typesDefined = (DefineContentTestTypes(), true);
     TempDir folder;
     Content content{world, folder.Path()};
+};
+
+class HostileContentTest : public ContentFolderTest, public ::testing::WithParamInterface<HostileData> {
+protected:
+    HostileContentTest() {
+        for (const auto& [path, text] : GetParam().files)
+            Write(path, text);
+    }
 };
 
 TEST_P(HostileContentTest, IsRefusedWithExactErrors) {
@@ -195,20 +202,6 @@ INSTANTIATE_TEST_SUITE_P(Size, HostileContentTest, ::testing::ValuesIn(SizeCases
                          [](const auto& param) { return param.param.name; });
 INSTANTIATE_TEST_SUITE_P(ErrorCap, HostileContentTest, ::testing::ValuesIn(ErrorCapCases()),
                          [](const auto& param) { return param.param.name; });
-
-// A Content over an empty temporary folder.
-class ContentFolderTest : public WorldTest {
-protected:
-    void Write(const std::string& path, const std::string& text) {
-        const std::filesystem::path file = folder.Path() / path;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << text;
-    }
-
-    bool typesDefined = (DefineContentTestTypes(), true);
-    TempDir folder;
-    Content content{world, folder.Path()};
-};
 
 // Within the limits everything loads: the deepest hierarchy allowed, half of it in nested files.
 TEST_F(ContentFolderTest, TheDeepestHierarchyAllowedLoads) {
