@@ -8,9 +8,9 @@
 //
 // Loading is all or nothing. A load reads the file and every file it needs that is not loaded yet
 // (nested templates, assets it refers to), checks all of them, and builds them only when none has
-// an error: a bad file leaves nothing behind in the world, and every error of every file involved
-// is reported, not just the first. Loaded files are kept by path (a second load answers the same
-// object); failed ones are not, so that a retry reads them again.
+// an error: a bad file leaves nothing behind in the world, and the errors of every file involved
+// are reported, not just the first (up to kMaxErrorsPerFile a file). Loaded files are kept by path (a second
+// load answers the same object); failed ones are not, so that a retry reads them again.
 //
 // A load has two steps, split so that the first can run on a worker thread:
 //   1. ParseContentFile (parsed_content.h): read, parse and check one file on its own. Pure: it
