@@ -10,6 +10,7 @@
 #include "engine/scene/world.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace rl {
 namespace {
@@ -122,69 +123,80 @@ void Content::BuildScene(const std::string& path, std::vector<ParsedContent> par
     _scenes.at(path)->InstantiateAll(_world, scene);
 }
 
-std::vector<ContentError> Content::ValidateAll() {
-    std::vector<ContentError> all;
-    for (const std::string& file : ListContentFiles(_root)) {
-        std::vector<ContentError> errors;
-        LoadPath(file, kAny, {}, errors);
-        // A broken file is read again by every file that needs it; its errors are said once.
-        for (ContentError& error : errors)
-            if (std::find(all.begin(), all.end(), error) == all.end()) all.push_back(std::move(error));
-    }
-    return all;
+ContentErrors Content::ValidateAll() {
+    // One load: a file that many others need is read and checked once, and a cycle of nested
+    // templates is reported once, where the walk from the first file closes it.
+    ContentErrors errors;
+    LoadFiles(ListContentFiles(_root), kAny, {}, errors);
+    return errors;
 }
 
 // [SECTION] Loading
 
 bool Content::LoadPath(std::string_view path, unsigned allowed, std::vector<ParsedContent> parsed,
                        std::vector<ContentError>& errors) {
-    const std::string key(path);
+    ContentErrors found;
+    const bool loaded = LoadFiles({std::string(path)}, allowed, std::move(parsed), found);
+    const std::vector<ContentError> list = found.List();
+    errors.insert(errors.end(), list.begin(), list.end());
+    return loaded;
+}
+
+bool Content::LoadFiles(const std::vector<std::string>& paths, unsigned allowed,
+                        std::vector<ParsedContent> parsed, ContentErrors& errors) {
     Load load;
-    TypeId type = nullptr;
-    ContentKind kind = KindOf(key, load, type);
-    if (kind == ContentKind::Unknown) {
+    {
         std::unordered_map<std::string, ParsedContent> byPath;
         for (ParsedContent& file : parsed)
             byPath[file.path] = std::move(file);
-        Gather(key, load, byPath);
-        kind = KindOf(key, load, type);
+        Gather(paths, load, byPath);
     }
-
-    std::vector<ContentError> found;
+    ContentErrors found;
     for (const ParsedContent& file : load.files)
-        found.insert(found.end(), file.errors.begin(), file.errors.end());
-    unsigned bit = 0;
-    if (kind == ContentKind::Asset) bit = kAsset;
-    if (kind == ContentKind::Template) bit = kTemplate;
-    if (kind == ContentKind::Scene) bit = kScene;
-    if (bit && !(allowed & bit)) {
-        const char* expected = allowed == kTemplate ? "a template file"
-                               : allowed == kScene  ? "a scene file"
-                                                    : "an asset or template file";
-        found.push_back({key, "", std::string("expected ") + expected + ", found " + KindText(kind, type)});
+        found.Add(file.errors);
+    for (const std::string& path : paths) {
+        TypeId type = nullptr;
+        const ContentKind kind = KindOf(path, load, type);
+        unsigned bit = 0;
+        if (kind == ContentKind::Asset) bit = kAsset;
+        if (kind == ContentKind::Template) bit = kTemplate;
+        if (kind == ContentKind::Scene) bit = kScene;
+        if (bit && !(allowed & bit)) {
+            const char* expected = allowed == kTemplate ? "a template file"
+                                   : allowed == kScene  ? "a scene file"
+                                                        : "an asset or template file";
+            found.Add({path, "", std::string("expected ") + expected + ", found " + KindText(kind, type)});
+        }
     }
     CheckDependencies(load, found);
     std::vector<std::size_t> nestingOrder = NestingOrder(load, found);
-    if (!found.empty()) {
-        errors.insert(errors.end(), found.begin(), found.end());
+    CheckHierarchies(load, nestingOrder, found);
+    if (!found.Empty()) {
+        errors.Add(found);
         return false;
     }
     Build(load, nestingOrder);
     return true;
 }
 
-void Content::Gather(const std::string& path, Load& load,
+// Every file of `paths` not loaded yet and, depth first, every file they need, each read once. A
+// stack, not recursion: a chain of files each needing the next can be as long as the folder.
+void Content::Gather(const std::vector<std::string>& paths, Load& load,
                      std::unordered_map<std::string, ParsedContent>& parsed) {
-    TypeId type = nullptr;
-    if (KindOf(path, load, type) != ContentKind::Unknown || load.index.count(path)) return;
-    auto given = parsed.find(path);
-    load.index[path] = load.files.size();
-    load.files.push_back(given != parsed.end() ? std::move(given->second) : ParseContentFile(_root, path));
-    std::vector<std::string> needed;
-    for (const ContentDependency& dependency : load.files.back().dependencies)
-        needed.push_back(dependency.path);
-    for (const std::string& next : needed)
-        Gather(next, load, parsed);
+    std::vector<std::string> next(paths.rbegin(), paths.rend());
+    while (!next.empty()) {
+        const std::string path = std::move(next.back());
+        next.pop_back();
+        TypeId type = nullptr;
+        if (KindOf(path, load, type) != ContentKind::Unknown || load.index.count(path)) continue;
+        auto given = parsed.find(path);
+        load.index[path] = load.files.size();
+        load.files.push_back(given != parsed.end() ? std::move(given->second)
+                                                   : ParseContentFile(_root, path));
+        const std::vector<ContentDependency>& needed = load.files.back().dependencies;
+        for (auto it = needed.rbegin(); it != needed.rend(); ++it)
+            next.push_back(it->path);
+    }
 }
 
 // What `path` is: loaded before, or read in this load; Unknown when neither (or unreadable).
@@ -202,7 +214,7 @@ ContentKind Content::KindOf(const std::string& path, const Load& load, TypeId& t
     return file.kind == ContentKind::Asset && !type ? ContentKind::Unknown : file.kind;
 }
 
-void Content::CheckDependencies(const Load& load, std::vector<ContentError>& errors) const {
+void Content::CheckDependencies(const Load& load, ContentErrors& errors) const {
     for (const ParsedContent& file : load.files) {
         for (const ContentDependency& dependency : file.dependencies) {
             TypeId type = nullptr;
@@ -210,54 +222,131 @@ void Content::CheckDependencies(const Load& load, std::vector<ContentError>& err
             if (kind == ContentKind::Unknown) continue;
             if (dependency.kind == ContentDependency::Kind::NestedTemplate) {
                 if (kind != ContentKind::Template)
-                    errors.push_back({file.path, dependency.pointer,
-                                      "expected a template file, found " + KindText(kind, type)});
+                    ReportAt(errors, file, dependency.place,
+                             "expected a template file, found " + KindText(kind, type));
             } else if (kind == ContentKind::Scene) {
-                errors.push_back({file.path, dependency.pointer,
-                                  "expected an asset or template file, found a scene file"});
+                ReportAt(errors, file, dependency.place,
+                         "expected an asset or template file, found a scene file");
             } else if (!IsAssignable(type, dependency.target)) {
-                errors.push_back({file.path, dependency.pointer,
-                                  "expected a reference to a " + dependency.target->name + ", found " +
-                                      Json(dependency.path).dump() + ", " + KindText(kind, type)});
+                ReportAt(errors, file, dependency.place,
+                         "expected a reference to a " + dependency.target->name + ", found " +
+                             Quoted(dependency.path) + ", " + KindText(kind, type));
             }
         }
     }
 }
 
 // The files of the load that hold objects, each after every template nested in it; a template
-// that ends up including itself is an error where the cycle closes.
-std::vector<std::size_t> Content::NestingOrder(const Load& load, std::vector<ContentError>& errors) const {
-    enum class Mark { New, Open, Done };
-    std::vector<Mark> marks(load.files.size(), Mark::New);
+// that ends up including itself is an error where the cycle closes. The walk keeps its own stack
+// of open files, each with the next of its dependencies to follow.
+std::vector<std::size_t> Content::NestingOrder(const Load& load, ContentErrors& errors) const {
+    constexpr std::size_t kNotOpen = std::numeric_limits<std::size_t>::max();
+    std::vector<bool> seen(load.files.size(), false);
+    std::vector<std::size_t> openAt(load.files.size(), kNotOpen); // place in `open`
+    std::vector<std::pair<std::size_t, std::size_t>> open;        // file, next dependency
     std::vector<std::size_t> order;
-    std::vector<std::size_t> open;
-    auto visit = [&](auto& self, std::size_t i) -> void {
-        marks[i] = Mark::Open;
-        open.push_back(i);
-        for (const ContentDependency& dependency : load.files[i].dependencies) {
+    for (std::size_t start = 0; start < load.files.size(); ++start) {
+        if (seen[start]) continue;
+        seen[start] = true;
+        openAt[start] = 0;
+        open.push_back({start, 0});
+        while (!open.empty()) {
+            const std::size_t i = open.back().first;
+            const ParsedContent& file = load.files[i];
+            if (open.back().second == file.dependencies.size()) {
+                open.pop_back();
+                openAt[i] = kNotOpen;
+                if (file.kind == ContentKind::Template || file.kind == ContentKind::Scene) order.push_back(i);
+                continue;
+            }
+            const ContentDependency& dependency = file.dependencies[open.back().second++];
             if (dependency.kind != ContentDependency::Kind::NestedTemplate) continue;
             auto next = load.index.find(dependency.path);
             if (next == load.index.end()) continue; // loaded before
-            if (marks[next->second] == Mark::Open) {
+            const std::size_t target = next->second;
+            if (openAt[target] != kNotOpen) {
+                if (!errors.Keeps(file.path)) {
+                    errors.Add({file.path, {}, {}});
+                    continue;
+                }
+                // A long cycle is shown by its ends: the report stays short however long it is.
+                constexpr std::size_t kShownEachEnd = 4;
+                const std::size_t length = open.size() - openAt[target];
                 std::string cycle;
-                auto from = std::find(open.begin(), open.end(), next->second);
-                for (auto it = from; it != open.end(); ++it)
-                    cycle += load.files[*it].path + " -> ";
-                errors.push_back({load.files[i].path, dependency.pointer,
-                                  "expected a template that does not include itself, found the cycle " +
-                                      cycle + dependency.path});
-            } else if (marks[next->second] == Mark::New) {
-                self(self, next->second);
+                for (std::size_t k = openAt[target]; k < open.size(); ++k) {
+                    const std::size_t from = k - openAt[target];
+                    if (length > 2 * kShownEachEnd + 1 && from == kShownEachEnd) {
+                        cycle += "... (" + std::to_string(length - 2 * kShownEachEnd) + " more) -> ";
+                        k = open.size() - kShownEachEnd - 1;
+                        continue;
+                    }
+                    cycle += load.files[open[k].first].path + " -> ";
+                }
+                ReportAt(errors, file, dependency.place,
+                         "expected a template that does not include itself, found the cycle " + cycle +
+                             dependency.path);
+            } else if (!seen[target]) {
+                seen[target] = true;
+                openAt[target] = open.size();
+                open.push_back({target, 0});
             }
         }
-        open.pop_back();
-        marks[i] = Mark::Done;
-        if (load.files[i].kind == ContentKind::Template || load.files[i].kind == ContentKind::Scene)
-            order.push_back(i);
-    };
-    for (std::size_t i = 0; i < load.files.size(); ++i)
-        if (marks[i] == Mark::New) visit(visit, i);
+    }
     return order;
+}
+
+// The depth and the number of objects of each hierarchy with its nested templates copied in, in
+// nesting order so that each nested template is measured before the files that nest it. Each
+// limit is reported once, where it is first crossed: in the file, and at the object, that takes
+// the hierarchy past it, not again in every file that nests that one.
+void Content::CheckHierarchies(const Load& load, const std::vector<std::size_t>& nestingOrder,
+                               ContentErrors& errors) const {
+    struct Size {
+        std::size_t levels = 0;
+        std::size_t objects = 0;
+    };
+    std::vector<Size> sizes(load.files.size());
+    auto sizeOf = [&](const std::string& path) {
+        if (auto it = load.index.find(path); it != load.index.end()) return sizes[it->second];
+        if (const auto* loaded = dynamic_cast<const Template*>(FindLoaded(path)))
+            return Size{loaded->Built().Levels(), loaded->Built().ObjectCount()};
+        return Size{}; // not a template: an error of its own
+    };
+    std::vector<std::size_t> levels;
+    for (std::size_t i : nestingOrder) {
+        const ParsedContent& file = load.files[i];
+        Size& size = sizes[i];
+        bool nestsTooMany = false;
+        levels.assign(file.objects.size(), 0);
+        for (std::size_t o = 0; o < file.objects.size(); ++o) {
+            const ParsedObject& object = file.objects[o];
+            const std::size_t above = object.parent < 0 ? 0 : levels[static_cast<std::size_t>(object.parent)];
+            levels[o] = above + 1;
+            Size own{1, 1};
+            if (!object.nestedTemplate.empty()) own = sizeOf(object.nestedTemplate);
+            const std::size_t reach = above + own.levels;
+            if (above <= kMaxObjectDepth && own.levels <= kMaxObjectDepth && reach > kMaxObjectDepth) {
+                const ContentPlace place{static_cast<int>(o),
+                                         object.nestedTemplate.empty() ? "" : "/template"};
+                ReportAt(errors, file, place,
+                         "expected objects nested at most " + std::to_string(kMaxObjectDepth) +
+                             " deep, found " +
+                             (object.nestedTemplate.empty()
+                                  ? "one at level " + std::to_string(reach)
+                                  : Quoted(object.nestedTemplate) + ", " + std::to_string(own.levels) +
+                                        " levels deep, nested at level " + std::to_string(levels[o]) +
+                                        ", which makes " + std::to_string(reach)));
+            }
+            size.levels = std::max(size.levels, reach);
+            nestsTooMany = nestsTooMany || own.objects > kMaxHierarchyObjects;
+            // Capped: counts multiply along a chain of nesting and must not wrap around.
+            size.objects = std::min(size.objects + own.objects, kMaxHierarchyObjects + 1);
+        }
+        if (size.objects > kMaxHierarchyObjects && !nestsTooMany)
+            errors.Add({file.path, "",
+                        "expected at most " + std::to_string(kMaxHierarchyObjects) +
+                            " objects with the nested templates copied in, found more"});
+    }
 }
 
 // [SECTION] Building
@@ -274,10 +363,10 @@ void Content::Build(Load& load, const std::vector<std::size_t>& nestingOrder) {
         // Asset files hold no objects; their references all name other files.
         const std::vector<GameObject*> noObjects;
         const std::vector<std::vector<Component*>> noComponents;
-        std::vector<ContentError> errors;
+        ContentErrors errors;
         BuildLinker linker(*this, file, noObjects, noComponents);
         ReadScope scope{_root, file.path, errors, linker};
-        Write(scope, WholeOf(*_assets.at(file.path)), file.assetFields);
+        Write(scope, WholeOf(*_assets.at(file.path)), file, file.assetFields);
     }
     for (std::size_t i : nestingOrder) {
         const ParsedContent& file = load.files[i];
@@ -289,12 +378,18 @@ void Content::Build(Load& load, const std::vector<std::size_t>& nestingOrder) {
     }
 }
 
-void Content::Write(ReadScope& scope, void* whole, const std::vector<ParsedField>& fields) {
-    for (const ParsedField& field : fields)
+void Content::Write(ReadScope& scope, void* whole, const ParsedContent& parsed,
+                    const std::vector<ParsedField>& fields) {
+    for (const ParsedField& field : fields) {
         ReadValue(*field.field->ops, *field.value, field.field->address(field.declaring->Cast(whole)),
-                  ReadContext(scope, field.pointer));
-    // The same readers passed these values when the file was parsed.
-    if (!scope.errors.empty()) throw InvalidOperationError("Content: " + scope.errors.front().ToString());
+                  ReadContext(scope, field.place.pointer));
+        // The same readers passed these values when the file was parsed.
+        if (!scope.errors.Empty()) {
+            ContentError error = scope.errors.List().front();
+            error.jsonPath = PointerOf(parsed, {field.place.object, error.jsonPath});
+            throw InvalidOperationError("Content: " + error.ToString());
+        }
+    }
 }
 
 std::unique_ptr<Prototype> Content::BuildPrototype(const ParsedContent& parsed) {
@@ -324,12 +419,12 @@ std::unique_ptr<Prototype> Content::BuildPrototype(const ParsedContent& parsed) 
         if (object.scale) made->SetLocalScale(*object.scale);
         objects[i] = made;
     }
-    std::vector<ContentError> errors;
+    ContentErrors errors;
     BuildLinker linker(*this, parsed, objects, components);
     ReadScope scope{_root, parsed.path, errors, linker};
     for (std::size_t i = 0; i < parsed.objects.size(); ++i)
         for (std::size_t c = 0; c < components[i].size(); ++c)
-            Write(scope, WholeOf(*components[i][c]), parsed.objects[i].components[c].fields);
+            Write(scope, WholeOf(*components[i][c]), parsed, parsed.objects[i].components[c].fields);
     return std::make_unique<Prototype>(std::move(scene));
 }
 

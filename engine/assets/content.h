@@ -8,17 +8,22 @@
 //
 // Loading is all or nothing. A load reads the file and every file it needs that is not loaded yet
 // (nested templates, assets it refers to), checks all of them, and builds them only when none has
-// an error: a bad file leaves nothing behind in the world, and every error of every file involved
-// is reported, not just the first. Loaded files are kept by path (a second load answers the same
-// object); failed ones are not, so that a retry reads them again.
+// an error: a bad file leaves nothing behind in the world, and the errors of every file involved
+// are reported, not just the first (up to kMaxErrorsPerFile a file). Loaded files are kept by path (a second
+// load answers the same object); failed ones are not, so that a retry reads them again.
 //
 // A load has two steps, split so that the first can run on a worker thread:
 //   1. ParseContentFile (parsed_content.h): read, parse and check one file on its own. Pure: it
 //      reads only files and the type registry.
 //   2. Content::LoadParsed (main thread): parse what is still missing, check what needs several
-//      files (the kind and type of each referenced file, cycles of nested templates), then build
-//      the assets and template prototypes. Building cannot fail once the checks pass.
+//      files (the kind and type of each referenced file, cycles of nested templates, the depth and
+//      size of hierarchies with their nested templates), then build the assets and template
+//      prototypes. Building cannot fail once the checks pass.
 // LoadAsset and LoadTemplate do both on the calling thread.
+//
+// Nothing here recurses as deep as the data goes: files are gathered and ordered with explicit
+// stacks (a chain of nested templates can be as long as the folder), and what does recurse over
+// one document or hierarchy is bounded by kMaxJsonDepth and kMaxObjectDepth.
 
 #include "engine/assets/content_error.h"
 #include "engine/assets/parsed_content.h"
@@ -32,6 +37,15 @@
 #include <vector>
 
 namespace rl {
+
+// Objects nested in one another, counting those of nested templates, at most. Hierarchies are
+// walked recursively when they are built, woken, activated and destroyed; designer data needs a
+// handful of levels, not thousands.
+inline constexpr std::size_t kMaxObjectDepth = 64;
+// Objects of one template or scene with its nested templates copied in, at most. Each instance of
+// a nested template is a copy, so a few small files nesting each other many times could
+// otherwise ask for billions.
+inline constexpr std::size_t kMaxHierarchyObjects = 100000;
 
 class Asset;
 class Prototype;
@@ -66,8 +80,9 @@ public:
     // file's roots into `scene`, or throws ContentLoadError.
     void BuildScene(const std::string& path, std::vector<ParsedContent> parsed, Scene& scene);
 
-    // Loads every *.json file under the root; every error found, each once.
-    std::vector<ContentError> ValidateAll();
+    // Loads every *.json file under the root as one load: every error found, each once (at most
+    // kMaxErrorsPerFile a file). Each file is read and checked once however many others need it.
+    ContentErrors ValidateAll();
 
 private:
     struct Load;
@@ -76,14 +91,20 @@ private:
 
     bool LoadPath(std::string_view path, unsigned allowed, std::vector<ParsedContent> parsed,
                   std::vector<ContentError>& errors);
+    bool LoadFiles(const std::vector<std::string>& paths, unsigned allowed, std::vector<ParsedContent> parsed,
+                   ContentErrors& errors);
     const Prototype* LoadScene(const std::string& path, std::vector<ContentError>& errors);
-    void Gather(const std::string& path, Load& load, std::unordered_map<std::string, ParsedContent>& parsed);
+    void Gather(const std::vector<std::string>& paths, Load& load,
+                std::unordered_map<std::string, ParsedContent>& parsed);
     ContentKind KindOf(const std::string& path, const Load& load, TypeId& type) const;
-    void CheckDependencies(const Load& load, std::vector<ContentError>& errors) const;
-    std::vector<std::size_t> NestingOrder(const Load& load, std::vector<ContentError>& errors) const;
+    void CheckDependencies(const Load& load, ContentErrors& errors) const;
+    std::vector<std::size_t> NestingOrder(const Load& load, ContentErrors& errors) const;
+    void CheckHierarchies(const Load& load, const std::vector<std::size_t>& nestingOrder,
+                          ContentErrors& errors) const;
     void Build(Load& load, const std::vector<std::size_t>& nestingOrder);
     std::unique_ptr<Prototype> BuildPrototype(const ParsedContent& parsed);
-    void Write(ReadScope& scope, void* whole, const std::vector<ParsedField>& fields);
+    void Write(ReadScope& scope, void* whole, const ParsedContent& parsed,
+               const std::vector<ParsedField>& fields);
 
     World& _world;
     std::filesystem::path _root;

@@ -12,10 +12,6 @@
 namespace rl {
 namespace {
 
-std::string Quoted(std::string_view text) {
-    return Json(text).dump();
-}
-
 std::string KindOfType(const TypeInfo& type) {
     if (type.isComponent) return "a component type";
     if (IsAssignable(&type, TypeOf<Asset>())) return "an asset type";
@@ -31,6 +27,7 @@ public:
 
     void Parse(const Json& document) {
         ReadContext at(_scope, "");
+        _objectAt = &at;
         if (!document.is_object())
             return at.Fail("expected an object with \"asset\", \"template\" or \"scene\", found " +
                            Describe(document));
@@ -60,14 +57,14 @@ public:
         if (reference.kind == ReferenceText::Kind::Asset) {
             if (CheckLoadablePath(reference.key, at))
                 _parsed.dependencies.push_back({ContentDependency::Kind::AssetReference,
-                                                std::string(reference.key), reference.target, at.Pointer()});
+                                                std::string(reference.key), reference.target, PlaceOf(at)});
         } else if (_parsed.kind == ContentKind::Asset) {
             at.Fail(
                 "expected {\"asset\": \"<path>\"} or null (an asset file has no objects to refer to), found "
                 "{\"ref\": " +
                 Quoted(reference.key) + "}");
         } else {
-            _locals.push_back({std::string(reference.key), reference.target, at.Pointer()});
+            _locals.push_back({std::string(reference.key), reference.target, PlaceOf(at)});
         }
     }
 
@@ -75,8 +72,12 @@ private:
     struct PendingLocal {
         std::string id;
         TypeId target;
-        std::string pointer;
+        ContentPlace place;
     };
+
+    // Where `at` is, below the object being read (or the top of an asset file): `at` is read
+    // inside that object's context.
+    ContentPlace PlaceOf(const ReadContext& at) const { return {_object, at.Pointer(_objectAt)}; }
 
     void CheckKeys(const Json& in, std::initializer_list<std::string_view> allowed, const ReadContext& at,
                    const char* what) {
@@ -155,10 +156,16 @@ private:
             ParseObject(roots[i], -1, at.At("roots").At(i), true);
     }
 
+    // Recursive, as deep as the objects nest in the file: ReadJsonFile refused any file whose
+    // JSON nests deeper than kMaxJsonDepth.
     void ParseObject(const Json& in, int parent, const ReadContext& at, bool mayBeNested) {
         if (!in.is_object()) return at.Fail("expected an object, found " + Describe(in));
         const int index = static_cast<int>(_parsed.objects.size());
-        _parsed.objects.emplace_back().parent = parent;
+        ParsedObject& added = _parsed.objects.emplace_back();
+        added.parent = parent;
+        added.place = at.Pointer(parent < 0 ? nullptr : _objectAt);
+        _object = index;
+        _objectAt = &at;
         const bool nested = mayBeNested && in.contains("template");
         if (nested) {
             CheckKeys(in, {"template", "name", "id", "active", "position", "rotation", "scale"}, at,
@@ -169,8 +176,9 @@ private:
             } else if (CheckLoadablePath(path.get_ref<const std::string&>(), at.At("template"))) {
                 _parsed.objects[index].nestedTemplate = path.get<std::string>();
                 _parsed.dependencies.push_back({ContentDependency::Kind::NestedTemplate,
-                                                path.get<std::string>(), nullptr,
-                                                at.At("template").Pointer()});
+                                                path.get<std::string>(),
+                                                nullptr,
+                                                {index, "/template"}});
             }
         } else {
             CheckKeys(in, {"name", "id", "active", "position", "rotation", "scale", "components", "children"},
@@ -178,33 +186,40 @@ private:
         }
         ParseObjectProperties(in, _parsed.objects[index], at);
         if (in.contains("id"))
-            DeclareId(in["id"], {index, -1, at.At("id").Pointer()}, TypeOf<GameObject>(), at.At("id"));
+            DeclareId(in["id"], {index, -1, {index, "/id"}}, TypeOf<GameObject>(), at.At("id"));
         if (nested) return;
         if (in.contains("components")) {
             const Json& components = in["components"];
-            if (!components.is_array())
+            if (!components.is_array()) {
                 at.At("components").Fail("expected an array of components, found " + Describe(components));
-            else
+            } else {
+                _componentTypes.clear();
                 for (std::size_t i = 0; i < components.size(); ++i)
                     ParseComponent(components[i], index, at.At("components").At(i));
+            }
         }
         if (in.contains("children")) {
             const Json& children = in["children"];
-            if (!children.is_array())
+            if (!children.is_array()) {
                 at.At("children").Fail("expected an array of objects, found " + Describe(children));
-            else
-                for (std::size_t i = 0; i < children.size(); ++i)
+            } else {
+                for (std::size_t i = 0; i < children.size(); ++i) {
+                    // The child before made itself the current object; this one sits below ours.
+                    _object = index;
+                    _objectAt = &at;
                     ParseObject(children[i], index, at.At("children").At(i), true);
+                }
+            }
         }
     }
 
     template <class T>
     void ReadOptional(const Json& in, const char* key, std::optional<T>& into, const ReadContext& at) {
         if (!in.contains(key)) return;
-        const std::size_t before = _parsed.errors.size();
+        const std::size_t before = _parsed.errors.Total();
         T value{};
         ReadValue(ValueOpsOf<T>(), in[key], &value, at.At(key));
-        if (_parsed.errors.size() == before) into = value;
+        if (_parsed.errors.Total() == before) into = value;
     }
 
     void ParseObjectProperties(const Json& in, ParsedObject& object, const ReadContext& at) {
@@ -225,8 +240,8 @@ private:
             type = FindMakeableType(in["type"], true, at.At("type"));
         auto& components = _parsed.objects[object].components;
         if (type && type->uniquePerObject) {
-            for (const ParsedComponent& earlier : components)
-                if (IsAssignable(earlier.type, type)) {
+            for (TypeId earlier : _componentTypes)
+                if (IsAssignable(earlier, type)) {
                     at.At("type").Fail("expected at most one " + type->name +
                                        " on an object, found another one");
                     type = nullptr;
@@ -236,7 +251,7 @@ private:
         // A component whose type is wrong keeps its id (references to it are not reported as
         // dangling too) but is not kept: the file has an error and nothing will be built.
         if (in.contains("id"))
-            DeclareId(in["id"], {object, static_cast<int>(components.size()), at.At("id").Pointer()}, type,
+            DeclareId(in["id"], {object, static_cast<int>(components.size()), PlaceOf(at.At("id"))}, type,
                       at.At("id"));
         if (!type) return;
         ParsedComponent component;
@@ -246,6 +261,8 @@ private:
         component.enabled = enabled.value_or(true);
         if (in.contains("fields")) ParseFields(*type, in["fields"], component.fields, at.At("fields"));
         components.push_back(std::move(component));
+        if (std::find(_componentTypes.begin(), _componentTypes.end(), type) == _componentTypes.end())
+            _componentTypes.push_back(type);
     }
 
     void ParseFields(const TypeInfo& type, const Json& fields, std::vector<ParsedField>& out,
@@ -258,7 +275,7 @@ private:
             const FieldInfo* field = nullptr;
             for (const AncestorInfo& ancestor : type.Ancestors()) {
                 auto found = std::find_if(ancestor.type->fields.begin(), ancestor.type->fields.end(),
-                                          [&](const FieldInfo& f) { return f.name == key; });
+                                          [&name = key](const FieldInfo& f) { return f.name == name; });
                 if (found != ancestor.type->fields.end()) {
                     declaring = &ancestor;
                     field = &*found;
@@ -271,7 +288,7 @@ private:
                 continue;
             }
             ReadValue(*field->ops, value, nullptr, here);
-            out.push_back({field, declaring, &value, here.Pointer()});
+            out.push_back({field, declaring, &value, PlaceOf(here)});
         }
     }
 
@@ -289,39 +306,70 @@ private:
         const std::string& key = id.get_ref<const std::string&>();
         target.type = type;
         auto [it, added] = _parsed.ids.emplace(key, target);
-        if (!added)
-            at.Fail("expected an id used once in the file, found " + Quoted(key) + ", already the id at " +
-                    it->second.pointer);
+        if (added) return;
+        // Past the cap the error is only counted: skip spelling out the other pointer.
+        at.Fail(at.Reports() ? "expected an id used once in the file, found " + Quoted(key) +
+                                   ", already the id at " + PointerOf(_parsed, it->second.place)
+                             : std::string());
     }
 
     void CheckLocalReferences() {
         for (const PendingLocal& local : _locals) {
-            ReadContext at(_scope, local.pointer);
             auto it = _parsed.ids.find(local.id);
             if (it == _parsed.ids.end()) {
-                at.Fail("expected the id of an object or component in this file, found " + Quoted(local.id) +
-                        ", which nothing has");
+                ReportAt(_parsed.errors, _parsed, local.place,
+                         "expected the id of an object or component in this file, found " + Quoted(local.id) +
+                             ", which nothing has");
                 continue;
             }
             const LocalTarget& target = it->second;
             if (!target.type || IsAssignable(target.type, local.target)) continue;
-            at.Fail("expected a reference to a " + local.target->name + ", found " + Quoted(local.id) + ", " +
-                    (target.component < 0 ? std::string("an object") : "a " + target.type->name));
+            ReportAt(_parsed.errors, _parsed, local.place,
+                     "expected a reference to a " + local.target->name + ", found " + Quoted(local.id) +
+                         ", " + (target.component < 0 ? std::string("an object") : "a " + target.type->name));
         }
     }
 
     ParsedContent& _parsed;
     ReadScope _scope;
     std::vector<PendingLocal> _locals;
+    // The object being read and its context (the top of the file before the first object).
+    int _object = -1;
+    const ReadContext* _objectAt = nullptr;
+    // The types of its components, each once: what a type allowed once per object is checked
+    // against, rather than every component before it.
+    std::vector<TypeId> _componentTypes;
 };
 
 } // namespace
+
+std::string ObjectPointer(const ParsedContent& parsed, int object) {
+    std::vector<const std::string*> places;
+    for (int at = object; at >= 0; at = parsed.objects[static_cast<std::size_t>(at)].parent)
+        places.push_back(&parsed.objects[static_cast<std::size_t>(at)].place);
+    std::string pointer;
+    for (auto it = places.rbegin(); it != places.rend(); ++it)
+        pointer += **it;
+    return pointer;
+}
+
+std::string PointerOf(const ParsedContent& parsed, const ContentPlace& place) {
+    return place.object < 0 ? place.pointer : ObjectPointer(parsed, place.object) + place.pointer;
+}
+
+void ReportAt(ContentErrors& errors, const ParsedContent& parsed, const ContentPlace& place,
+              std::string message) {
+    if (errors.Keeps(parsed.path))
+        errors.Add({parsed.path, PointerOf(parsed, place), std::move(message)});
+    else
+        errors.Add({parsed.path, {}, {}});
+}
 
 ParsedContent ParseContentFile(const std::filesystem::path& root, std::string_view path) {
     ParsedContent parsed;
     parsed.path = std::string(path);
     if (std::string problem = LoadablePathProblem(path); !problem.empty()) {
-        parsed.errors.push_back({parsed.path, "", problem});
+        parsed.errors.Add({parsed.path, "", problem});
         return parsed;
     }
     std::optional<Json> document = ReadJsonFile(ContentFile(root, path), parsed.path, parsed.errors);

@@ -32,13 +32,22 @@ namespace rl {
 
 enum class ContentKind { Unknown, Asset, Template, Scene };
 
+// Where in a file something is: `pointer` below the object `object` (an index in
+// ParsedContent::objects), or below the top of the file when that is -1. Objects can nest deeply and
+// hold many fields, ids and references; keeping each of those places relative to its object keeps
+// them short, and the whole JSON Pointer is spelt out (PointerOf) only for an error.
+struct ContentPlace {
+    int object = -1;
+    std::string pointer;
+};
+
 // A field set in the file: the field, the cast from the exact type to the one that declares it,
 // and the JSON value (inside ParsedContent::document).
 struct ParsedField {
     const FieldInfo* field = nullptr;
     const AncestorInfo* declaring = nullptr;
     const Json* value = nullptr;
-    std::string pointer;
+    ContentPlace place;
 };
 
 struct ParsedComponent {
@@ -51,7 +60,8 @@ struct ParsedComponent {
 // An object with `nestedTemplate` is an instance of that template: its name, activity and
 // placement, when given, replace those of the template's root.
 struct ParsedObject {
-    int parent = -1; // index in ParsedContent::objects; -1 for a root
+    int parent = -1;   // index in ParsedContent::objects; -1 for a root
+    std::string place; // its JSON Pointer below its parent ("/children/2"); a root's whole one
     std::string nestedTemplate;
     std::optional<std::string> name;
     std::optional<bool> active;
@@ -65,7 +75,7 @@ struct ParsedObject {
 struct LocalTarget {
     int object = -1;
     int component = -1; // -1: the object itself
-    std::string pointer;
+    ContentPlace place;
     TypeId type = nullptr; // GameObject, or the component's type; null when that type was wrong
 };
 
@@ -75,7 +85,7 @@ struct ContentDependency {
     Kind kind = Kind::NestedTemplate;
     std::string path;
     TypeId target = nullptr; // AssetReference: T of the Ref<T>
-    std::string pointer;     // where the file names it
+    ContentPlace place;      // where the file names it
 };
 
 struct ParsedContent {
@@ -90,10 +100,18 @@ struct ParsedContent {
     std::unordered_map<std::string, LocalTarget> ids;
 
     std::vector<ContentDependency> dependencies;
-    std::vector<ContentError> errors;
+    ContentErrors errors;
 
-    bool Succeeded() const { return errors.empty(); }
+    bool Succeeded() const { return errors.Empty(); }
 };
+
+// The JSON Pointers of an object of the file, and of a place in it.
+std::string ObjectPointer(const ParsedContent& parsed, int object);
+std::string PointerOf(const ParsedContent& parsed, const ContentPlace& place);
+
+// An error of the file at `place`; past the file's cap it is only counted, and no pointer is made.
+void ReportAt(ContentErrors& errors, const ParsedContent& parsed, const ContentPlace& place,
+              std::string message);
 
 // `path` is a content path, relative to `root`.
 ParsedContent ParseContentFile(const std::filesystem::path& root, std::string_view path);

@@ -7,6 +7,8 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/world.h"
 
+#include <algorithm>
+
 namespace rl {
 namespace {
 
@@ -29,7 +31,7 @@ Prototype::Prototype(std::unique_ptr<Scene> scene)
         RootPlan root;
         root.objectBegin = static_cast<uint32_t>(_objects.size());
         const auto componentBegin = static_cast<uint32_t>(_components.size());
-        Flatten(_scene->Root(i), -1);
+        root.levels = Flatten(_scene->Root(i));
         root.objectEnd = static_cast<uint32_t>(_objects.size());
         rootComponents.emplace_back(componentBegin, static_cast<uint32_t>(_components.size()));
         _roots.push_back(root);
@@ -46,25 +48,41 @@ const GameObject& Prototype::Root(std::size_t index) const {
 
 // [SECTION] Planning
 
-void Prototype::Flatten(const GameObject& object, int parent) {
-    const auto index = static_cast<int>(_objects.size());
-    ObjectPlan plan;
-    plan.source = &object;
-    plan.parent = parent;
-    plan.componentBegin = static_cast<uint32_t>(_components.size());
-    for (std::size_t i = 0; i < object.ComponentCount(); ++i) {
-        const Component& component = object.ComponentAt(i);
-        ComponentPlan made;
-        made.type = component.Type();
-        made.sourceWhole = WholeOf(component);
-        made.componentOffset = reinterpret_cast<const char*>(&component) - made.sourceWhole;
-        made.enabled = component.Enabled();
-        _components.push_back(made);
+// Depth first, a parent before its children, with an explicit stack rather than recursion; answers
+// the number of levels.
+std::size_t Prototype::Flatten(const GameObject& root) {
+    struct Pending {
+        const GameObject* object;
+        int parent;
+        std::size_t level;
+    };
+    std::vector<Pending> pending{{&root, -1, 1}};
+    std::size_t levels = 0;
+    while (!pending.empty()) {
+        const Pending next = pending.back();
+        pending.pop_back();
+        const GameObject& object = *next.object;
+        levels = std::max(levels, next.level);
+        const auto index = static_cast<int>(_objects.size());
+        ObjectPlan plan;
+        plan.source = &object;
+        plan.parent = next.parent;
+        plan.componentBegin = static_cast<uint32_t>(_components.size());
+        for (std::size_t i = 0; i < object.ComponentCount(); ++i) {
+            const Component& component = object.ComponentAt(i);
+            ComponentPlan made;
+            made.type = component.Type();
+            made.sourceWhole = WholeOf(component);
+            made.componentOffset = reinterpret_cast<const char*>(&component) - made.sourceWhole;
+            made.enabled = component.Enabled();
+            _components.push_back(made);
+        }
+        plan.componentEnd = static_cast<uint32_t>(_components.size());
+        _objects.push_back(plan);
+        for (std::size_t i = object.ChildCount(); i-- > 0;)
+            pending.push_back({&object.Child(i), index, next.level + 1});
     }
-    plan.componentEnd = static_cast<uint32_t>(_components.size());
-    _objects.push_back(plan);
-    for (std::size_t i = 0; i < object.ChildCount(); ++i)
-        Flatten(object.Child(i), index);
+    return levels;
 }
 
 // Every designer field of each component type, own and inherited, once per type.

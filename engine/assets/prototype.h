@@ -45,6 +45,9 @@ public:
 
     std::size_t RootCount() const { return _roots.size(); }
     const GameObject& Root(std::size_t index) const;
+    // Of the first root's hierarchy: the levels of objects (1: the root alone) and their number.
+    std::size_t Levels() const { return _roots.at(0).levels; }
+    std::size_t ObjectCount() const { return _roots.at(0).objectEnd - _roots.at(0).objectBegin; }
 
     // A copy of the first root's hierarchy, made and woken as one creation batch.
     GameObject& Instantiate(World& world, Scene& into, const InstantiateParams& params) const;
@@ -91,6 +94,7 @@ private:
     struct RootPlan {
         uint32_t objectBegin = 0, objectEnd = 0;
         uint32_t refBegin = 0, refEnd = 0;
+        std::size_t levels = 0;
     };
     struct Target {
         bool toObject = false;
@@ -102,7 +106,7 @@ private:
         std::vector<Component*> components;
     };
 
-    void Flatten(const GameObject& object, int parent);
+    std::size_t Flatten(const GameObject& root);
     void PlanFields();
     void PlanReferences(const std::vector<std::pair<uint32_t, uint32_t>>& rootComponents);
     void FindReferences(const TargetMap& targets, uint32_t component, std::ptrdiff_t offset,

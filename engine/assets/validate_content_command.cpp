@@ -28,11 +28,11 @@ int ValidateContentCommand(const std::filesystem::path& root, std::ostream& out,
     services.keyValues = &store;
     services.contentRoot = root;
     World world(services);
-    const std::vector<ContentError> errors = world.GetContent().ValidateAll();
-    for (const ContentError& found : errors)
+    const ContentErrors errors = world.GetContent().ValidateAll();
+    for (const ContentError& found : errors.List())
         err << found << '\n';
-    out << Counted(ListContentFiles(root).size(), "file") << ", " << Counted(errors.size(), "error") << '\n';
-    return errors.empty() ? 0 : 1;
+    out << Counted(ListContentFiles(root).size(), "file") << ", " << Counted(errors.Total(), "error") << '\n';
+    return errors.Empty() ? 0 : 1;
 }
 
 } // namespace rl

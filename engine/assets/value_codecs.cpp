@@ -153,7 +153,7 @@ void ReadCurve(const Json& in, void* out, const ReadContext& at) {
                                           : nullptr;
             if (!slot) {
                 here.At(name).Fail("expected a keyframe key (t, v, in, out), found the unknown key " +
-                                   Json(name).dump());
+                                   Quoted(name));
                 ok = false;
             } else if (!value.is_number()) {
                 here.At(name).Fail("expected a number, found " + Describe(value));
@@ -188,7 +188,7 @@ void ReadAssetReference(const Json& in, void* out, const ReadContext& at) {
         if (std::string problem = ContentPathProblem(path); !problem.empty()) return at.Fail(problem);
         std::error_code error;
         if (!out && !std::filesystem::is_regular_file(ContentFile(at.Scope().root, path), error))
-            return at.Fail("no such content file " + Json(path).dump());
+            return at.Fail("no such content file " + Quoted(path));
     }
     Write(out, AssetReference{path});
 }

@@ -24,10 +24,6 @@ std::unordered_map<TypeId, Codec>& Codecs() {
     return codecs;
 }
 
-std::string Quoted(std::string_view text) {
-    return Json(text).dump();
-}
-
 std::string EnumeratorNames(const TypeInfo& type) {
     std::string names;
     for (const Enumerator& e : type.enumerators)
@@ -113,7 +109,7 @@ void ReadStruct(const TypeInfo& type, const std::vector<StructMember>& members, 
         return at.Fail("expected an object of " + type.name + " members, found " + Describe(in));
     for (const auto& [key, value] : in.items()) {
         auto member = std::find_if(members.begin(), members.end(),
-                                   [&](const StructMember& m) { return m.name == key; });
+                                   [&name = key](const StructMember& m) { return m.name == name; });
         if (member == members.end()) {
             std::string names;
             for (const StructMember& m : members)
@@ -128,16 +124,29 @@ void ReadStruct(const TypeInfo& type, const std::vector<StructMember>& members, 
 
 } // namespace
 
-ReadContext ReadContext::At(std::string_view key) const {
-    return ReadContext(*_scope, _pointer + "/" + PointerToken(key));
-}
-
-ReadContext ReadContext::At(std::size_t index) const {
-    return ReadContext(*_scope, _pointer + "/" + std::to_string(index));
+std::string ReadContext::Pointer(const ReadContext* from) const {
+    std::vector<const ReadContext*> path;
+    for (const ReadContext* at = this; at && at != from; at = at->_parent)
+        path.push_back(at);
+    std::string pointer;
+    for (auto it = path.rbegin(); it != path.rend(); ++it) {
+        const ReadContext& at = **it;
+        if (at._step == kRoot) {
+            pointer += at._text;
+        } else {
+            pointer += '/';
+            pointer += at._step == kKey ? PointerToken(at._text) : std::to_string(at._index);
+        }
+    }
+    return pointer;
 }
 
 void ReadContext::Fail(std::string message) const {
-    _scope->errors.push_back({_scope->file, _pointer, std::move(message)});
+    ContentErrors& errors = _scope->errors;
+    if (errors.Keeps(_scope->file))
+        errors.Add({_scope->file, Pointer(), std::move(message)});
+    else
+        errors.Add({_scope->file, {}, {}});
 }
 
 void AddValueReader(TypeId type, ValueReader reader) {
@@ -181,9 +190,12 @@ std::string Describe(const Json& value) {
         return value.get<bool>() ? "true" : "false";
     case Json::value_t::string: {
         const auto& text = value.get_ref<const std::string&>();
-        constexpr std::size_t kShown = 40;
-        return "the string " +
-               (text.size() <= kShown ? Quoted(text) : Quoted(text.substr(0, kShown)) + "...");
+        std::size_t shown = 40;
+        if (text.size() <= shown) return "the string " + Quoted(text);
+        // Not inside a character: a UTF-8 sequence cut short would show as stray bytes.
+        while (shown > 0 && (static_cast<unsigned char>(text[shown]) & 0xc0) == 0x80)
+            --shown;
+        return "the string " + Quoted(std::string_view(text).substr(0, shown)) + "...";
     }
     case Json::value_t::number_integer:
     case Json::value_t::number_unsigned:
@@ -202,6 +214,13 @@ std::string Describe(const Json& value) {
     default:
         return "a value of an unexpected kind";
     }
+}
+
+std::string Quoted(std::string_view text) {
+    std::string quoted(1, '"');
+    quoted.append(text);
+    quoted += '"';
+    return quoted;
 }
 
 std::string PointerToken(std::string_view key) {

@@ -31,27 +31,52 @@ class IReferenceLinker;
 struct ReadScope {
     const std::filesystem::path& root; // the content folder
     const std::string& file;           // the file's content path
-    std::vector<ContentError>& errors;
+    ContentErrors& errors;
     IReferenceLinker& linker;
 };
 
-// Where in the file a value is, and where its errors go.
+// Where in the file a value is, and where its errors go. A context made with At refers to the one
+// it was made from (and to the key it was given), so that going one level down costs nothing
+// however deep the value is; the JSON Pointer is only spelt out when asked for. Pass contexts down
+// to the readers of inner values; keep none longer than the one it came from.
 class ReadContext {
 public:
-    ReadContext(ReadScope& scope, std::string pointer)
+    // The value at `pointer` (a JSON Pointer, or a part of one: see Pointer), which must outlive
+    // this context.
+    ReadContext(ReadScope& scope, std::string_view pointer)
         : _scope(&scope)
-        , _pointer(std::move(pointer)) {}
+        , _text(pointer) {}
 
-    ReadContext At(std::string_view key) const;
-    ReadContext At(std::size_t index) const;
+    ReadContext At(std::string_view key) const { return ReadContext(*this, key, kKey); }
+    ReadContext At(std::size_t index) const { return ReadContext(*this, index); }
+    // Reports an error here; past the file's cap it is only counted, without spelling the pointer.
     void Fail(std::string message) const;
+    // Whether Fail would keep an error: for callers whose message is costly to make.
+    bool Reports() const { return _scope->errors.Keeps(_scope->file); }
 
-    const std::string& Pointer() const { return _pointer; }
+    // The pointer this context was made with followed by the steps down from it, or only the
+    // steps down from `from`, a context this one was made from.
+    std::string Pointer(const ReadContext* from = nullptr) const;
     ReadScope& Scope() const { return *_scope; }
 
 private:
+    enum Step { kRoot, kKey, kIndex };
+    ReadContext(const ReadContext& parent, std::string_view key, Step step)
+        : _scope(parent._scope)
+        , _parent(&parent)
+        , _step(step)
+        , _text(key) {}
+    ReadContext(const ReadContext& parent, std::size_t index)
+        : _scope(parent._scope)
+        , _parent(&parent)
+        , _step(kIndex)
+        , _index(index) {}
+
     ReadScope* _scope;
-    std::string _pointer; // JSON Pointer of the value
+    const ReadContext* _parent = nullptr;
+    Step _step = kRoot;
+    std::string_view _text; // the pointer (kRoot) or the key (kKey)
+    std::size_t _index = 0;
 };
 
 // What a reference in designer data names: a local id of an object or component in the same file,
@@ -107,5 +132,8 @@ std::string Describe(const Json& value);
 
 // A key escaped for a JSON Pointer ("~" and "/").
 std::string PointerToken(std::string_view key);
+
+// `text` in double quotes, as it is: ContentError::ToString escapes what cannot be shown.
+std::string Quoted(std::string_view text);
 
 } // namespace rl

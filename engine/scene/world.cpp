@@ -196,7 +196,7 @@ void World::RunStarts() {
         for (auto& [id, component] : queue) {
             if (!object_table::IsAlive(id) || component->_started || !component->_onEnableCalled) continue;
             component->_started = true;
-            Call(*component, "Start", [&] { component->Start(); });
+            Call(*component, "Start", [started = component] { started->Start(); });
         }
     }
 }

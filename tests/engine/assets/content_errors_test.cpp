@@ -16,7 +16,17 @@
 namespace rl::test {
 namespace {
 
+using ::testing::AllOf;
+using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
+using ::testing::Field;
+using ::testing::StartsWith;
+
+// The JSON library's own words follow the position; only the position is ours to promise.
+::testing::Matcher<ContentError> UnreadableAt(const std::string& file, const std::string& position) {
+    return AllOf(Field(&ContentError::file, file), Field(&ContentError::jsonPath, ""),
+                 Field(&ContentError::message, StartsWith("unreadable JSON at " + position + ": ")));
+}
 
 struct BadFile {
     const char* file;
@@ -67,11 +77,6 @@ const std::vector<BadFile>& BadFiles() {
          {{"missing_file.json", "/template/children/0/template",
            "no such content file \"templates/trailer.json\""}}},
         {"absent.json", {{"absent.json", "", "no such content file"}}},
-        {"bad_json.json",
-         {{"bad_json.json", "",
-           "unreadable JSON: parse error at line 3, column 1: syntax error while parsing object key - "
-           "unexpected "
-           "'}'; expected string literal"}}},
         {"cycle_a.json",
          {{"cycle_b.json", "/template/children/1/template",
            "expected a template that does not include itself, found the cycle cycle_a.json -> cycle_b.json "
@@ -150,6 +155,12 @@ INSTANTIATE_TEST_SUITE_P(BrokenFiles, BadFileTest, ::testing::ValuesIn(BadFiles(
                              return name;
                          });
 
+TEST_F(BrokenContentTest, UnreadableJsonIsReportedWithItsLineAndColumn) {
+    std::vector<ContentError> errors;
+    EXPECT_EQ(content.LoadAsset("bad_json.json", errors), nullptr);
+    EXPECT_THAT(errors, ElementsAre(UnreadableAt("bad_json.json", "line 3, column 1")));
+}
+
 TEST_F(BrokenContentTest, PrintsFileThenPointerThenMessage) {
     std::vector<ContentError> errors;
     content.LoadAsset("wrong_value_type.json", errors);
@@ -174,22 +185,19 @@ TEST_F(BrokenContentTest, AFileOfTheWrongKindIsRefused) {
 }
 
 TEST_F(BrokenContentTest, ValidatingTheFolderReportsEachErrorOnce) {
-    std::vector<ContentError> all = content.ValidateAll();
-    std::vector<ContentError> expected;
+    std::vector<::testing::Matcher<ContentError>> expected;
     for (const BadFile& bad : BadFiles())
         if (std::string(bad.file) != "absent.json")
-            expected.insert(expected.end(), bad.expected.begin(), bad.expected.end());
-    expected.push_back(
-        {"bad_scene.json", "/scene/roots/0/components/0/fields/owner",
-         "expected the id of an object or component in this file, found \"lights\", which nothing has"});
-    expected.push_back({"bad_scene.json", "/scene/roots/1/template",
-                        "expected a template file, found an asset file (ContentTest.Tuning)"});
-    // cycle_b.json, read on its own, closes the same cycle from the other side.
-    expected.push_back(
-        {"cycle_a.json", "/template/children/0/template",
-         "expected a template that does not include itself, found the cycle cycle_b.json -> cycle_a.json "
-         "-> cycle_b.json"});
-    EXPECT_THAT(all, ::testing::UnorderedElementsAreArray(expected));
+            for (const ContentError& error : bad.expected)
+                expected.push_back(error);
+    expected.push_back(UnreadableAt("bad_json.json", "line 3, column 1"));
+    expected.push_back(ContentError{
+        "bad_scene.json", "/scene/roots/0/components/0/fields/owner",
+        "expected the id of an object or component in this file, found \"lights\", which nothing has"});
+    expected.push_back(ContentError{"bad_scene.json", "/scene/roots/1/template",
+                                    "expected a template file, found an asset file (ContentTest.Tuning)"});
+    // The cycle of cycle_a.json and cycle_b.json is said once, not again from the other side.
+    EXPECT_THAT(content.ValidateAll().List(), ::testing::UnorderedElementsAreArray(expected));
 }
 
 // A failed load is not remembered: once the designer fixes the file, the next load reads it again.

@@ -38,11 +38,11 @@ TEST(ValidateContentCommandTest, CleanContentPasses) {
 TEST(ValidateContentCommandTest, BrokenContentFailsWithEveryErrorPrinted) {
     Validation result = Validate(FixturesFolder() / "broken");
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.out, "23 files, 34 errors\n");
+    EXPECT_EQ(result.out, "23 files, 33 errors\n");
     EXPECT_THAT(result.err,
                 HasSubstr("wrong_value_type.json: /template/components/0/fields/power: expected a number, "
                           "found the string \"fast\"\n"));
-    EXPECT_THAT(result.err, HasSubstr("bad_json.json: unreadable JSON: parse error at line 3, column 1"));
+    EXPECT_THAT(result.err, HasSubstr("bad_json.json: unreadable JSON at line 3, column 1: "));
 }
 
 TEST(ValidateContentCommandTest, AMissingFolderFails) {

@@ -37,11 +37,11 @@ struct Reader {
     // Reads `json` as the value at /v; writes it to `out` unless null. Each error as "pointer: message".
     template <class T>
     std::vector<std::string> Read(const std::string& json, T* out = nullptr) {
-        errors.clear();
+        errors = {};
         ReadScope scope{root, file, errors, linker};
         ReadValue(ValueOpsOf<T>(), Json::parse(json), out, ReadContext(scope, "/v"));
         std::vector<std::string> lines;
-        for (const ContentError& error : errors)
+        for (const ContentError& error : errors.List())
             lines.push_back(error.jsonPath + ": " + error.message);
         return lines;
     }
@@ -55,7 +55,7 @@ struct Reader {
 
     std::filesystem::path root = FixturesFolder() / "good";
     std::string file = "values.json";
-    std::vector<ContentError> errors;
+    ContentErrors errors;
     RecordingLinker linker;
 };
 
@@ -82,6 +82,13 @@ TEST(ValueReaderTest, RejectedValuesSayWhatWasExpectedAndFound) {
          "/v: expected an integer from -9223372036854775808 to 9223372036854775807, found "
          "9223372036854775808"},
         {"\"fast\"", &Check<float>, "/v: expected a number, found the string \"fast\""},
+        // Shortened after 40 bytes, but not inside a character: byte 40 is half of an "é".
+        {"\"a\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9"
+         "\u00e9"
+         "\u00e9\u00e9\u00e9\u00e9\u00e9\"",
+         &Check<float>,
+         "/v: expected a number, found the string \"a\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9"
+         "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\"..."},
         {"1e39", &Check<float>, "/v: expected a number that fits in a float, found 1e+39"},
         {"1", &Check<bool>, "/v: expected true or false, found the number 1"},
         {"null", &Check<std::string>, "/v: expected a string, found null"},
