@@ -1,6 +1,6 @@
 #include "app/kv_command.h"
 
-#include "engine/core/escape.h"
+#include "engine/core/escape_for_display.h"
 #include "engine/storage/sqlite_key_value_store.h"
 
 #include <fmt/format.h>

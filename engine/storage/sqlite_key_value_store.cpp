@@ -1,6 +1,6 @@
 #include "engine/storage/sqlite_key_value_store.h"
 
-#include "engine/core/escape.h"
+#include "engine/core/escape_for_display.h"
 #include "engine/core/log.h"
 #include "engine/storage/durable_file.h"
 

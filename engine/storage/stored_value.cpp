@@ -1,6 +1,6 @@
 #include "engine/storage/stored_value.h"
 
-#include "engine/core/escape.h"
+#include "engine/core/escape_for_display.h"
 #include "engine/core/log.h"
 
 #include <cmath>

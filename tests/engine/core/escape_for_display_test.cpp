@@ -24,7 +24,10 @@ TEST(EscapeForDisplay, EscapesWhatATerminalWouldActOn) {
         {"\x1b[31mred\x1b[0m\x07", R"(\x1b[31mred\x1b[0m\x07)"},
         {"del\x7f", R"(del\x7f)"},
         {"back\\slash", R"(back\\slash)"},
-        // Letters and symbols of any script stay.
+        // An escape written out in the text must not read as the byte it names.
+        {"\\x1b", R"(\\x1b)"},
+        // Letters and symbols of any script stay, a no-break space too.
+        {"\xc2\xa0", "\xc2\xa0"},
         {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x9a\x97", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x9a\x97"},
         // C1 controls (U+009B is a one-character CSI), line separators, reordering marks.
         {"\xc2\x9b"
@@ -45,7 +48,10 @@ TEST(EscapeForDisplay, EscapesWhatATerminalWouldActOn) {
          "b\x80",
          R"(a\xffb\x80)"},
         {"cut\xe2\x82", R"(cut\xe2\x82)"},
+        {"\xc3(", R"(\xc3()"},
         {"\xc0\xaf", R"(\xc0\xaf)"},
+        {"\xe0\x83\xa9", R"(\xe0\x83\xa9)"},
+        {"\xf0\x82\x82\xac", R"(\xf0\x82\x82\xac)"},
         {"\xed\xa0\x80", R"(\xed\xa0\x80)"},
         {"\xf4\x90\x80\x80", R"(\xf4\x90\x80\x80)"},
         {"", ""},
