@@ -123,8 +123,9 @@ void Content::BuildScene(const std::string& path, std::vector<ParsedContent> par
 }
 
 std::vector<ContentError> Content::ValidateAll() {
-    std::vector<ContentError> all;
-    for (const std::string& file : ListContentFiles(_root)) {
+    ContentListing listing = ListContentFiles(_root);
+    std::vector<ContentError> all = std::move(listing.errors);
+    for (const std::string& file : listing.files) {
         std::vector<ContentError> errors;
         LoadPath(file, kAny, {}, errors);
         // A broken file is read again by every file that needs it; its errors are said once.

@@ -66,7 +66,8 @@ public:
     // file's roots into `scene`, or throws ContentLoadError.
     void BuildScene(const std::string& path, std::vector<ParsedContent> parsed, Scene& scene);
 
-    // Loads every *.json file under the root; every error found, each once.
+    // Loads every *.json file under the root; every error found, each once, with those of the walk
+    // (folders that cannot be read, links that cannot be followed or lead out of the root).
     std::vector<ContentError> ValidateAll();
 
 private:

@@ -31,7 +31,8 @@ int ValidateContentCommand(const std::filesystem::path& root, std::ostream& out,
     const std::vector<ContentError> errors = world.GetContent().ValidateAll();
     for (const ContentError& found : errors)
         err << found << '\n';
-    out << Counted(ListContentFiles(root).size(), "file") << ", " << Counted(errors.size(), "error") << '\n';
+    out << Counted(ListContentFiles(root).files.size(), "file") << ", " << Counted(errors.size(), "error")
+        << '\n';
     return errors.empty() ? 0 : 1;
 }
 
