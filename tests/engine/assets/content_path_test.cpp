@@ -1,6 +1,7 @@
-// Walking the content folder and following content paths through symbolic links: whatever cannot
-// be walked or followed, or leads out of the content folder, is an error naming it; the walk goes
-// on with the rest, and links that stay inside the content folder keep working.
+// Content paths: how they must be spelt, and walking the content folder and following paths
+// through symbolic links: whatever cannot be walked or followed, or leads out of the content
+// folder, is an error naming it; the walk goes on with the rest, and links that stay inside the
+// content folder keep working.
 
 #include "engine/assets/content_path.h"
 #include "tests/engine/assets/content_test_types.h"
@@ -52,6 +53,25 @@ struct Disk {
 
 std::string Unfollowable(const std::string& why) {
     return "expected a symbolic link that can be followed, found one that cannot: " + why;
+}
+
+TEST(ContentPathTest, SpellingProblemsSayWhatWasFound) {
+    struct Case {
+        std::string path;
+        std::string problem;
+    };
+    const std::vector<Case> cases = {
+        {"levels/level_01.json", ""},
+        {"", "expected a content path, found an empty string"},
+        {"docs/manual.", "expected a file name with its extension, found \"docs/manual.\""},
+        {"levels//level.json",
+         "expected a folder or file name between each '/', found \"levels//level.json\""},
+        {"./level.json", "expected a folder or file name between each '/', found \"./level.json\""},
+        {"levels/level.geojson", "expected a .json content file, found \"levels/level.geojson\""},
+        {"levels/notjson", "expected a file name with its extension, found \"levels/notjson\""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LoadablePathProblem(c.path), c.problem) << c.path;
 }
 
 struct Layout {
@@ -108,6 +128,7 @@ const std::vector<Layout>& Layouts() {
         {"LinksInside",
          [](Disk& disk) {
              disk.content.Write("levels/one.json", kAsset);
+             disk.content.Write("levels/readme.txt", "not designer data");
              disk.Link("alias.json", "levels/one.json");
              disk.Link("shortcut", "levels");
              disk.Link("levels/up", "..");
@@ -162,12 +183,14 @@ INSTANTIATE_TEST_SUITE_P(Layouts, ContentWalkTest, ::testing::ValuesIn(Layouts()
 
 // A file that names another one through a link: the link must stay inside the content folder.
 struct Reference {
-    const char* file;
-    std::function<std::vector<ContentError>(const Disk&)> errors;
+    const char* name;
+    const char* file; // loaded
+    const char* pointer;
+    std::function<std::string(const Disk&)> problem; // null: it loads
 };
 
 void PrintTo(const Reference& reference, std::ostream* out) {
-    *out << reference.file;
+    *out << reference.name;
 }
 
 class LinkedContentTest : public WorldTest, public ::testing::WithParamInterface<Reference> {
@@ -210,32 +233,19 @@ protected:
 
 const std::vector<Reference>& References() {
     static const std::vector<Reference> references = {
-        {"nests_out.json",
-         [](const Disk& disk) {
-             return std::vector<ContentError>{{"nests_out.json", "/template/children/0/template",
-                                               disk.LinkOut("shared/wheel.json", "wheel.json")}};
-         }},
-        {"nests_loop.json",
+        {"NestsThroughAFolderLinkOut", "nests_out.json", "/template/children/0/template",
+         [](const Disk& disk) { return disk.LinkOut("shared/wheel.json", "wheel.json"); }},
+        {"NestsThroughALoop", "nests_loop.json", "/template/children/0/template",
          [](const Disk&) {
-             return std::vector<ContentError>{
-                 {"nests_loop.json", "/template/children/0/template",
-                  "expected a path whose symbolic links can be followed, found \"loop_a.json\": " + kLoop}};
+             return "expected a path whose symbolic links can be followed, found \"loop_a.json\": " + kLoop;
          }},
-        {"tuning_out.json",
-         [](const Disk& disk) {
-             return std::vector<ContentError>{{"tuning_out.json", "/template/components/0/fields/tuning",
-                                               disk.LinkOut("out.json", "tuning.json")}};
-         }},
-        {"manual_out.json",
-         [](const Disk& disk) {
-             return std::vector<ContentError>{{"manual_out.json", "/template/components/0/fields/manual",
-                                               disk.LinkOut("shared/manual.txt", "manual.txt")}};
-         }},
-        {"out.json",
-         [](const Disk& disk) {
-             return std::vector<ContentError>{{"out.json", "", disk.LinkOut("out.json", "tuning.json")}};
-         }},
-        {"inside.json", [](const Disk&) { return std::vector<ContentError>{}; }},
+        {"RefersToAFileLinkOut", "tuning_out.json", "/template/components/0/fields/tuning",
+         [](const Disk& disk) { return disk.LinkOut("out.json", "tuning.json"); }},
+        {"KeepsAPathThroughAFolderLinkOut", "manual_out.json", "/template/components/0/fields/manual",
+         [](const Disk& disk) { return disk.LinkOut("shared/manual.txt", "manual.txt"); }},
+        {"IsAFileLinkOut", "out.json", "",
+         [](const Disk& disk) { return disk.LinkOut("out.json", "tuning.json"); }},
+        {"LinksInside", "inside.json", "", nullptr},
     };
     return references;
 }
@@ -243,18 +253,15 @@ const std::vector<Reference>& References() {
 TEST_P(LinkedContentTest, ALinkMustStayInsideTheContentFolder) {
     std::vector<ContentError> errors;
     Asset* loaded = content.LoadAsset(GetParam().file, errors);
-    const std::vector<ContentError> expected = GetParam().errors(disk);
+    std::vector<ContentError> expected;
+    if (GetParam().problem)
+        expected.push_back({GetParam().file, GetParam().pointer, GetParam().problem(disk)});
     EXPECT_THAT(errors, ElementsAreArray(expected));
     EXPECT_EQ(loaded != nullptr, expected.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(References, LinkedContentTest, ::testing::ValuesIn(References()),
-                         [](const ::testing::TestParamInfo<Reference>& param) {
-                             std::string name = param.param.file;
-                             name = name.substr(0, name.find('.'));
-                             std::erase(name, '_');
-                             return name;
-                         });
+                         [](const ::testing::TestParamInfo<Reference>& param) { return param.param.name; });
 
 } // namespace
 } // namespace rl::test
