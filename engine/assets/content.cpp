@@ -126,8 +126,10 @@ void Content::BuildScene(const std::string& path, std::vector<ParsedContent> par
 ContentErrors Content::ValidateAll() {
     // One load: a file that many others need is read and checked once, and a cycle of nested
     // templates is reported once, where the walk from the first file closes it.
+    ContentListing listing = ListContentFiles(_root);
     ContentErrors errors;
-    LoadFiles(ListContentFiles(_root), kAny, {}, errors);
+    for (ContentError& error : listing.errors) errors.Add(std::move(error));
+    LoadFiles(listing.files, kAny, {}, errors);
     return errors;
 }
 

@@ -81,7 +81,9 @@ public:
     void BuildScene(const std::string& path, std::vector<ParsedContent> parsed, Scene& scene);
 
     // Loads every *.json file under the root as one load: every error found, each once (at most
-    // kMaxErrorsPerFile a file). Each file is read and checked once however many others need it.
+    // kMaxErrorsPerFile a file), with those of the walk (folders that cannot be read, links that
+    // cannot be followed or lead out of the root). Each file is read and checked once however many
+    // others need it.
     ContentErrors ValidateAll();
 
 private:

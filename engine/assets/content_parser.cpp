@@ -92,7 +92,7 @@ private:
     }
 
     bool CheckLoadablePath(std::string_view path, const ReadContext& at) {
-        if (std::string problem = LoadablePathProblem(path); !problem.empty()) {
+        if (std::string problem = LoadablePathProblem(_scope.root, path); !problem.empty()) {
             at.Fail(problem);
             return false;
         }
@@ -368,7 +368,7 @@ void ReportAt(ContentErrors& errors, const ParsedContent& parsed, const ContentP
 ParsedContent ParseContentFile(const std::filesystem::path& root, std::string_view path) {
     ParsedContent parsed;
     parsed.path = std::string(path);
-    if (std::string problem = LoadablePathProblem(path); !problem.empty()) {
+    if (std::string problem = LoadablePathProblem(root, path); !problem.empty()) {
         parsed.errors.Add({parsed.path, "", problem});
         return parsed;
     }

@@ -31,7 +31,8 @@ int ValidateContentCommand(const std::filesystem::path& root, std::ostream& out,
     const ContentErrors errors = world.GetContent().ValidateAll();
     for (const ContentError& found : errors.List())
         err << found << '\n';
-    out << Counted(ListContentFiles(root).size(), "file") << ", " << Counted(errors.Total(), "error") << '\n';
+    out << Counted(ListContentFiles(root).files.size(), "file") << ", " << Counted(errors.Total(), "error")
+        << '\n';
     return errors.Empty() ? 0 : 1;
 }
 

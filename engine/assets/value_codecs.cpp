@@ -177,15 +177,17 @@ void ReadCurve(const Json& in, void* out, const ReadContext& at) {
     if (ok) Write(out, Curve(std::move(keys)));
 }
 
-// A path kept for later loading. The file must exist when the data is checked, so that a typo
-// shows at validation; not again when it is written, since a file removed in between must not make
-// a build fail halfway.
+// A path kept for later loading. The file must exist, and its links stay inside the content folder,
+// when the data is checked, so that a typo shows at validation; not again when it is written, since
+// a file removed in between must not make a build fail halfway.
 void ReadAssetReference(const Json& in, void* out, const ReadContext& at) {
     if (in.is_null()) return Write(out, AssetReference{});
     if (!in.is_string()) return at.Fail("expected a content path string or null, found " + Describe(in));
     const auto& path = in.get_ref<const std::string&>();
     if (!path.empty()) {
-        if (std::string problem = ContentPathProblem(path); !problem.empty()) return at.Fail(problem);
+        const std::string problem =
+            out ? ContentPathProblem(path) : ContentPathProblem(at.Scope().root, path);
+        if (!problem.empty()) return at.Fail(problem);
         std::error_code error;
         if (!out && !std::filesystem::is_regular_file(ContentFile(at.Scope().root, path), error))
             return at.Fail("no such content file " + Quoted(path));

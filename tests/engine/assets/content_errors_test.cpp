@@ -4,12 +4,11 @@
 #include "engine/assets/template.h"
 #include "engine/scene/world.h"
 #include "tests/engine/assets/content_test_types.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/temp_content.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -203,13 +202,12 @@ TEST_F(BrokenContentTest, ValidatingTheFolderReportsEachErrorOnce) {
 // A failed load is not remembered: once the designer fixes the file, the next load reads it again.
 TEST(ContentRetryTest, AFixedFileLoadsOnTheNextTry) {
     DefineContentTestTypes();
-    const TempDir folder;
-    const std::filesystem::path& root = folder.Path();
-    auto write = [&](const char* text) { std::ofstream(root / "tuning.json") << text; };
+    const TempContent folder;
+    auto write = [&](const char* text) { folder.Write("tuning.json", text); };
     MemoryKeyValueStore store;
     WorldServices services;
     services.keyValues = &store;
-    services.contentRoot = root;
+    services.contentRoot = folder.Root();
     World world(services);
     Content& content = world.GetContent();
 

@@ -46,6 +46,13 @@ void DefineContentTestTypes() {
             .Field("needles", &Dashboard::needles)
             .Field("owner", &Dashboard::owner)
             .Field("couplings", &Dashboard::couplings);
+        DefineType<Paint>("ContentTest.Paint").Base<Asset>().Field("gloss", &Paint::gloss);
+        DefineType<Metallic>("ContentTest.Metallic").Base<Paint>();
+        DefineType<Sprayer>("ContentTest.Sprayer")
+            .Base<Component>()
+            .Field("paint", &Sprayer::paint)
+            .Field("metallic", &Sprayer::metallic);
+        DefineType<Gadget>("ContentTest.Gadget").Base<Component>();
         return true;
     }();
     (void)once;

@@ -9,6 +9,7 @@
 #include "engine/core/curve.h"
 #include "engine/core/type_builder.h"
 #include "engine/scene/component.h"
+#include "tests/support/temp_content.h"
 #include "tests/support/world_fixture.h"
 
 #include <cstdint>
@@ -75,6 +76,26 @@ public:
     Ref<Motor> injected;
 };
 
+// Assets of a base type and a derived one, a component that refers to each, and a component type
+// that cannot be made.
+class Paint : public Asset {
+public:
+    float gloss = 0.0f;
+};
+
+class Metallic final : public Paint {};
+
+class Sprayer final : public Component {
+public:
+    Ref<Paint> paint;
+    Ref<Metallic> metallic;
+};
+
+class Gadget : public Component {
+public:
+    virtual void Spin() = 0;
+};
+
 void DefineContentTestTypes();
 
 std::filesystem::path FixturesFolder();
@@ -88,6 +109,16 @@ protected:
     // Before the Content: it expects every type registered when it is made.
     bool typesDefined = (DefineContentTestTypes(), true);
     Content content;
+};
+
+// A world whose content folder is a fresh one of the test's own, for files written by the test.
+class TempContentTest : public ::testing::Test {
+protected:
+    bool typesDefined = (DefineContentTestTypes(), true);
+    TempContent folder;
+    MemoryKeyValueStore store;
+    World world{{&store, nullptr, folder.Root()}};
+    Content& content = world.GetContent();
 };
 
 } // namespace rl::test

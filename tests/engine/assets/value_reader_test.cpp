@@ -94,11 +94,13 @@ TEST(ValueReaderTest, RejectedValuesSayWhatWasExpectedAndFound) {
         {"null", &Check<std::string>, "/v: expected a string, found null"},
         {"{}", &Check<glm::vec2>, "/v: expected [x, y], found an empty object"},
         {"[1, \"x\", 3]", &Check<glm::vec3>, "/v/1: expected a number, found the string \"x\""},
+        {"[1, 2, 3, 4]", &Check<glm::vec3>, "/v: expected [x, y, z], found an array of 4 elements"},
         {"[0, 0, 0, 0]", &Check<glm::quat>, "/v: " + rotation + "all zeros"},
         {"{\"axis\": [0, 1, 0]}", &Check<glm::quat>, "/v: " + rotation + "an object with the keys \"axis\""},
         {"{\"euler\": [1, 2]}", &Check<glm::quat>,
          "/v/euler: expected [x, y, z] in degrees, found an array of 2 elements"},
         {"\"#GG0000\"", &Check<Color>, "/v: " + colour + "the string \"#GG0000\""},
+        {"\"x123456\"", &Check<Color>, "/v: " + colour + "the string \"x123456\""},
         {"[1, 0, 0]", &Check<Color>, "/v: " + colour + "an array of 3 elements"},
         {"[{\"t\": 0}]", &Check<Curve>, "/v/0: expected a keyframe with \"v\", found none"},
         {"[{\"t\": 0, \"v\": 0, \"slope\": 1}]", &Check<Curve>,
@@ -114,6 +116,9 @@ TEST(ValueReaderTest, RejectedValuesSayWhatWasExpectedAndFound) {
          "/v: expected a reference to a ContentTest.Tuning ({\"ref\": \"<id>\"}, {\"asset\": \"<path>\"} or "
          "null), "
          "found the string \"assets/tuning_base.json\""},
+        {"{\"ref\": \"spare\", \"asset\": \"a.json\"}", &Check<Ref<Tuning>>,
+         "/v: expected a reference to a ContentTest.Tuning ({\"ref\": \"<id>\"}, {\"asset\": \"<path>\"} or "
+         "null), found an object with the keys \"ref\", \"asset\""},
         {"{\"ref\": 3}", &Check<Ref<Tuning>>,
          "/v: expected a reference to a ContentTest.Tuning ({\"ref\": \"<id>\"}, {\"asset\": \"<path>\"} or "
          "null), "
@@ -140,6 +145,7 @@ TEST(ValueReaderTest, NumbersKeepTheirFullRange) {
 TEST(ValueReaderTest, ColoursAndRotationsHaveTwoSpellings) {
     Reader reader;
     EXPECT_EQ(reader.Value<Color>("\"#FF800080\""), (Color{1.0f, 128.0f / 255.0f, 0.0f, 128.0f / 255.0f}));
+    EXPECT_EQ(reader.Value<Color>("\"#ff8000\""), (Color{1.0f, 128.0f / 255.0f, 0.0f, 1.0f}));
     EXPECT_EQ(reader.Value<Color>("[0.1, 0.2, 0.3, 0.4]"), (Color{0.1f, 0.2f, 0.3f, 0.4f}));
     // [w, x, y, z] is normalized; Euler angles are degrees.
     EXPECT_EQ(reader.Value<glm::quat>("[2, 0, 0, 0]"), glm::quat(1, 0, 0, 0));
@@ -166,6 +172,9 @@ TEST(ValueReaderTest, EmptyAssetReferencesAreAllowed) {
     EXPECT_TRUE(reader.Value<AssetReference>("null").IsEmpty());
     EXPECT_TRUE(reader.Value<AssetReference>("\"\"").IsEmpty());
     EXPECT_EQ(reader.Value<AssetReference>("\"assets/tuning_base.json\"").path, "assets/tuning_base.json");
+    AssetReference kept{"assets/tuning_base.json"};
+    EXPECT_THAT(reader.Read<AssetReference>("null", &kept), IsEmpty());
+    EXPECT_TRUE(kept.IsEmpty()) << "null clears a path already there";
 }
 
 TEST(ValueReaderTest, ReferencesAreHandedToTheLinkerWithTheirPlace) {
