@@ -23,6 +23,23 @@ namespace rl {
 class GameObject;
 class World;
 
+// +-----------------------------------------------------------------------------------------------+
+// | Where a component's resources live                                                            |
+// |                                                                                               |
+// | A constructor sets field defaults and nothing else: it reaches no system, world or file. Each |
+// | type is constructed once at registration, with no world yet, to read its defaults, and the    |
+// | objects of a template's prototype are live components that are never woken; neither must own  |
+// | anything but memory.                                                                          |
+// |                                                                                               |
+// | - Awake creates what the component holds in a system: a body, a GL buffer, a sound.           |
+// | - OnDestroy releases it (Awake ran, so OnDestroy comes, at the latest with the world's end).  |
+// | - OnEnable and OnDisable only add it to and remove it from the simulation or the draw list:   |
+// |   pools deactivate objects rather than destroy them, so an object goes in and out many times  |
+// |   and must not make or free anything on the way.                                              |
+// | - Fields a caller sets before Awake go through AddComponent's initialiser.                    |
+// |                                                                                               |
+// | tests/support/component_resources.h checks every component type the program registers.        |
+// +-----------------------------------------------------------------------------------------------+
 class Component : public Object {
 public:
     GameObject& GetGameObject() const { return *_gameObject; }

@@ -177,25 +177,41 @@ void GameObject::SetActive(bool active) {
 
 // [SECTION] Components
 
-Component* GameObject::AddComponentErased(TypeId type) {
+Component* GameObject::AddComponentErased(TypeId type, Initialiser init) {
     if (!type || !type->registered || !type->isComponent || !type->createObject)
         throw ArgumentError("AddComponent: " + (type ? type->name : std::string("null")) +
                             " is not a registered component type that can be made.");
-    if (type->uniquePerObject && GetComponent(type))
-        throw InvalidOperationError("AddComponent: '" + _name + "' already has a " + type->name +
-                                    "; an object carries at most one.");
+    auto refuseSecond = [&] {
+        if (type->uniquePerObject && GetComponent(type))
+            throw InvalidOperationError("AddComponent: '" + _name + "' already has a " + type->name +
+                                        "; an object carries at most one.");
+    };
+    refuseSecond();
     Object* made = type->createObject();
     ObjectAccess::SetType(*made, type);
-    auto* component = dynamic_cast<Component*>(made);
+    std::unique_ptr<Component> component(dynamic_cast<Component*>(made));
     component->_gameObject = this;
-    _components.emplace_back(component);
     World& world = GetWorld();
-    if (_activeInHierarchy && _scene->IsLoaded() && !world.InBatch()) world.WakeComponent(*component);
-    return component;
+    if (init.call) {
+        // Counted as callback code: a scene load or quit done at once would free this object under
+        // the initialiser.
+        ++world._callbackDepth;
+        try {
+            init.call(init.pointer, *component);
+        } catch (...) {
+            --world._callbackDepth;
+            throw;
+        }
+        --world._callbackDepth;
+        refuseSecond(); // the initialiser may have added one itself
+    }
+    Component& added = *_components.emplace_back(std::move(component));
+    if (_activeInHierarchy && _scene->IsLoaded() && !world.InBatch()) world.WakeComponent(added);
+    return &added;
 }
 
 Component& GameObject::AddComponent(TypeId type) {
-    return *AddComponentErased(type);
+    return *AddComponentErased(type, {});
 }
 
 void* GameObject::CastTo(Component* component, TypeId target) {

@@ -9,6 +9,7 @@
 #include "engine/core/object.h"
 #include "engine/core/type_info.h"
 
+#include <concepts>
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -96,11 +97,29 @@ public:
     void SetActive(bool active);
 
     // [SECTION] Components
+    // A new component of that type. Given an initialiser, `init(component)` sets its fields before
+    // anything else sees it: after construction, before Awake and OnEnable (which come at once on
+    // an active object of a loaded scene, else when the creation batch ends or the object becomes
+    // active) and before this object's component queries find it. An exception escaping `init`
+    // reaches the caller and the component is not added: it never woke, so it goes without a
+    // callback, and nobody can hold it half-set. A scene load or quit asked for from `init` waits
+    // for the end of the frame, as from a callback. The initialiser is called where it is, never
+    // copied, so passing a lambda allocates nothing.
     template <class T>
     T& AddComponent() {
-        return dynamic_cast<T&>(*AddComponentErased(TypeOf<T>()));
+        return dynamic_cast<T&>(*AddComponentErased(TypeOf<T>(), {}));
+    }
+    template <class T, std::invocable<T&> Init>
+    T& AddComponent(Init&& init) {
+        const auto pointer = std::addressof(init);
+        return dynamic_cast<T&>(*AddComponentErased(TypeOf<T>(), InitialiserOf<T>(pointer)));
     }
     Component& AddComponent(TypeId type);
+    template <std::invocable<Component&> Init>
+    Component& AddComponent(TypeId type, Init&& init) {
+        const auto pointer = std::addressof(init);
+        return *AddComponentErased(type, InitialiserOf<Component>(pointer));
+    }
     std::size_t ComponentCount() const { return _components.size(); }
     Component& ComponentAt(std::size_t index) const { return *_components.at(index); }
 
@@ -132,7 +151,20 @@ private:
 
     GameObject(Scene& scene, std::string name);
 
-    Component* AddComponentErased(TypeId type);
+    // The caller's initialiser, reached through a pointer to it (a lambda's address, or a function
+    // pointer) that lives in AddComponent's frame: nothing is copied.
+    struct Initialiser {
+        void (*call)(const void* pointer, Component& made) = nullptr;
+        const void* pointer = nullptr;
+    };
+    template <class T, class Pointer>
+    static Initialiser InitialiserOf(const Pointer& pointer) {
+        return {[](const void* p, Component& made) {
+                    (**static_cast<const Pointer*>(p))(dynamic_cast<T&>(made));
+                },
+                &pointer};
+    }
+    Component* AddComponentErased(TypeId type, Initialiser init);
     static void* CastTo(Component* component, TypeId target);
     void SetSceneRecursive(Scene& scene);
     struct WorldPlacement {

@@ -1,10 +1,10 @@
 // The test executables' main: registers every type once, as the application does at start-up.
-#include "game/register_game_types.h"
+#include "tests/support/startup_types.h"
 
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
-    rl::RegisterGameTypes();
+    rl::test::RegisterStartupTypes();
     return RUN_ALL_TESTS();
 }
