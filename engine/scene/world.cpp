@@ -247,7 +247,8 @@ void World::SetPaused(bool paused) {
 }
 
 void World::Quit() {
-    if (_inFrame || _callbackDepth > 0)
+    // Like a scene load: never tear down the scenes under a callback or a build in progress.
+    if (_inFrame || _callbackDepth > 0 || _batchDepth > 0)
         _quitRequested = true;
     else
         QuitNow();

@@ -124,7 +124,8 @@ public:
     // The application went to the background (true) or came back (false).
     void SetPaused(bool paused);
     // OnApplicationQuit for every enabled component, then every scene is torn down. Asked for
-    // during a frame, it happens at the end of that frame (the caller may be one of the components).
+    // during a frame, it happens at the end of that frame (the caller may be one of the components);
+    // from a callback or a creation batch between frames, at the end of the next frame.
     void Quit();
     bool HasQuit() const { return _hasQuit; }
 

@@ -674,5 +674,60 @@ TEST_F(LifecycleTest, QuitFromInsideAnUpdateWaitsForTheEndOfTheFrame) {
     EXPECT_TRUE(world.LoadedScenes().empty());
 }
 
+TEST_F(LifecycleTest, QuitAskedForOutsideAFrameWaitsForTheEndOfTheNextFrame) {
+    struct Case {
+        const char* name;
+        std::function<void()> makeAndQuit; // makes Quitter and Other, asking to quit on the way
+    };
+    auto addOther = [](Scene& s, GameObject* parent = nullptr) {
+        s.CreateGameObject("Other", parent).AddComponent<Recorder>();
+    };
+    const std::vector<Case> cases = {
+        {"from an Awake during a scene load",
+         [&] {
+             world.RegisterScene("exit", [&](Scene& s) {
+                 s.CreateGameObject("Quitter").AddComponent<Recorder>().on["Awake"] = [this](Recorder&) {
+                     world.Quit();
+                 };
+                 addOther(s);
+             });
+             world.LoadScene("exit");
+         }},
+        {"from a scene builder",
+         [&] {
+             world.RegisterScene("exit", [&](Scene& s) {
+                 s.CreateGameObject("Quitter").AddComponent<Recorder>();
+                 world.Quit();
+                 addOther(s);
+             });
+             world.LoadScene("exit");
+         }},
+        {"from a hierarchy's build",
+         [&] {
+             Build("Quitter", [&](GameObject& o) {
+                 o.AddComponent<Recorder>();
+                 world.Quit();
+                 addOther(o.GetScene(), &o);
+             });
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        world.LoadScene("test");
+        TakeCalls();
+        c.makeAndQuit();
+        EXPECT_THAT(TakeCalls(),
+                    ElementsAre("Quitter.Awake", "Quitter.OnEnable", "Other.Awake", "Other.OnEnable"));
+        EXPECT_FALSE(world.LoadedScenes().empty());
+        Frame();
+        EXPECT_THAT(TakeCalls(),
+                    ElementsAre("Quitter.Start", "Other.Start", "Quitter.Update", "Other.Update",
+                                "Quitter.LateUpdate", "Other.LateUpdate", "Quitter.OnApplicationQuit",
+                                "Other.OnApplicationQuit", "Quitter.OnDisable", "Other.OnDisable",
+                                "Quitter.OnDestroy", "Other.OnDestroy"));
+        EXPECT_TRUE(world.LoadedScenes().empty());
+    }
+}
+
 } // namespace
 } // namespace rl
