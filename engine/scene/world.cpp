@@ -9,6 +9,7 @@
 #include "engine/scene/routine_scheduler.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace rl {
 namespace {
@@ -423,7 +424,9 @@ void World::LoadNow(const std::string& name, LoadSceneMode mode, const SceneBuil
     --_batchDepth;
     std::vector<GameObject*> roots = RootsOf(scene);
     if (_batchDepth == 0) {
-        roots.insert(roots.end(), _batchRoots.begin(), _batchRoots.end());
+        // Those of this scene are among its roots already.
+        std::copy_if(_batchRoots.begin(), _batchRoots.end(), std::back_inserter(roots),
+                     [&](const GameObject* root) { return &root->GetScene() != &scene; });
         _batchRoots.clear();
     }
     WakeSubtrees(roots);

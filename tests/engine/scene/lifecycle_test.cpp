@@ -189,6 +189,52 @@ TEST_F(LifecycleTest, HierarchyWhoseBuildThrowsLeavesNothingToWake) {
     EXPECT_THAT(TakeCalls(), ElementsAre("Next.Awake", "Next.OnEnable"));
 }
 
+TEST_F(LifecycleTest, ChangesMadeWhileABatchIsBuiltWaitForItsEnd) {
+    struct Case {
+        const char* name;
+        std::function<void(GameObject&, Recorder&)> change;
+        std::vector<std::string> woken;
+    };
+    const std::vector<Case> cases = {
+        {"a component disabled and enabled again",
+         [](GameObject&, Recorder& r) {
+             r.SetEnabled(false);
+             r.SetEnabled(true);
+         },
+         {"built", "Car.Awake", "Car.OnEnable"}},
+        {"an object deactivated and activated again",
+         [](GameObject& o, Recorder&) {
+             o.SetActive(false);
+             o.SetActive(true);
+         },
+         {"built", "Car.Awake", "Car.OnEnable"}},
+        // Roots of their own, not below the car: only the batch knows to wake them.
+        {"a hierarchy built inside the build",
+         [this](GameObject&, Recorder&) { Spawn("Inner"); },
+         {"built", "Car.Awake", "Car.OnEnable", "Inner.Awake", "Inner.OnEnable"}},
+        {"an object made as a root of the scene",
+         [](GameObject& o, Recorder&) { o.GetScene().CreateGameObject("Sign").AddComponent<Recorder>(); },
+         {"built", "Car.Awake", "Car.OnEnable", "Sign.Awake", "Sign.OnEnable"}},
+        // As a template's prototype is: never loaded, and gone before the batch ends.
+        {"an object made in a scene that is not loaded",
+         [this](GameObject&, Recorder&) {
+             Scene prototypes(world, "prototypes");
+             prototypes.CreateGameObject("Prototype").AddComponent<Recorder>();
+         },
+         {"built", "Car.Awake", "Car.OnEnable"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        world.LoadScene("test");
+        TakeCalls();
+        Build("Car", [&](GameObject& car) {
+            c.change(car, car.AddComponent<Recorder>());
+            Note("built");
+        });
+        EXPECT_THAT(TakeCalls(), ElementsAreArray(c.woken));
+    }
+}
+
 TEST_F(LifecycleTest, FrameRunsStartsThenFixedStepsThenUpdateThenLateUpdate) {
     world.Time().fixedDeltaTime = 0.02;
     Spawn("A");
