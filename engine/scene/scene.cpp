@@ -2,6 +2,7 @@
 
 #include "engine/core/errors.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/world.h"
 
 namespace rl {
 
@@ -22,6 +23,9 @@ GameObject& Scene::CreateGameObject(std::string name, GameObject* parent) {
         parent->_children.emplace_back(made);
     } else {
         _roots.emplace_back(made);
+        // Not below the root of the batch being built: the batch must be told to wake it. Scenes
+        // that are not loaded (a template's prototype) never wake, and may be gone before it ends.
+        if (_loaded && _world.InBatch()) _world._batchRoots.push_back(made);
     }
     made->RefreshActiveInHierarchy();
     return *made;

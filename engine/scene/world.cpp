@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace rl {
 namespace {
@@ -320,7 +321,7 @@ void World::SetPaused(bool paused) {
 
 void World::Quit(int exitCode) {
     if (_exitCode == 0) _exitCode = exitCode;
-    // Tearing down now would free the scene a builder is still filling.
+    // Like a scene load: never tear down the scenes under a callback or a build in progress.
     if (_inFrame || _callbackDepth > 0 || _batchDepth > 0)
         _quitRequested = true;
     else
@@ -503,7 +504,9 @@ void World::LoadNow(const std::string& name, LoadSceneMode mode, const SceneBuil
     --_batchDepth;
     std::vector<GameObject*> roots = RootsOf(scene);
     if (_batchDepth == 0) {
-        roots.insert(roots.end(), _batchRoots.begin(), _batchRoots.end());
+        // Those of this scene are among its roots already.
+        std::copy_if(_batchRoots.begin(), _batchRoots.end(), std::back_inserter(roots),
+                     [&](const GameObject* root) { return &root->GetScene() != &scene; });
         _batchRoots.clear();
     }
     WakeSubtrees(roots);

@@ -151,10 +151,10 @@ public:
     // count the time spent away.
     void SetPaused(bool paused);
     // OnApplicationQuit for every enabled component, then every scene is torn down. Asked for
-    // during a frame, from a callback or from a scene's builder, it happens at the end of that (or
-    // the next) frame: the caller may be one of the components, or the scene being built.
-    // `exitCode` is the status the run ends with, 0 when it went well; a failure is kept when a
-    // later Quit says 0, so that the runner's own clean quit cannot hide it.
+    // during a frame, it happens at the end of that frame (the caller may be one of the components);
+    // from a callback or a creation batch between frames (a scene's builder), at the end of the next
+    // frame. `exitCode` is the status the run ends with, 0 when it went well; a failure is kept when
+    // a later Quit says 0, so that the runner's own clean quit cannot hide it.
     void Quit(int exitCode = 0);
     bool HasQuit() const { return _hasQuit; }
     int ExitCode() const { return _exitCode; }

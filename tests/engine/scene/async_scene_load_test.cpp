@@ -205,6 +205,24 @@ TEST_F(AsyncSceneLoadTest, PreparedSceneIsReadOnTheWorkerAndItsResultReachesTheB
     EXPECT_EQ(world.ActiveScene()->Root(0).Name(), "Canyon Arch");
 }
 
+TEST_F(AsyncSceneLoadTest, PreparedScenesLoadingAtTheSameTimeEachBuildTheirOwn) {
+    for (const char* name : {"dunes", "coast"})
+        world.RegisterPreparedScene(name, [name](LoadProgress&) {
+            return SceneBuilder([name](Scene& s) { AddPart(s, std::string(name) + " ground"); });
+        });
+    SceneLoadOperation dunes = world.LoadSceneAsync("dunes");
+    SceneLoadOperation coast = world.LoadSceneAsync("coast");
+    for (SceneLoadOperation* load : {&coast, &dunes}) {
+        SCOPED_TRACE(load->SceneName());
+        ASSERT_TRUE(StepUntilPrepared(*load));
+        load->AllowSceneActivation(true);
+        Frame();
+        ASSERT_TRUE(load->IsDone());
+        EXPECT_EQ(Active(), load->SceneName());
+        EXPECT_EQ(world.ActiveScene()->Root(0).Name(), load->SceneName() + " ground");
+    }
+}
+
 TEST_F(AsyncSceneLoadTest, FailedLoadReportsItsErrorAndLeavesTheGameRunning) {
     struct Case {
         const char* name;
@@ -221,6 +239,13 @@ TEST_F(AsyncSceneLoadTest, FailedLoadReportsItsErrorAndLeavesTheGameRunning) {
              world.RegisterScene("canyon", [](Scene&) { throw std::runtime_error("no ground mesh"); });
          },
          "building it threw: no ground mesh", "none"},
+        {"builder throws what is not a std::exception",
+         [this] { world.RegisterScene("canyon", [](Scene&) { throw 42; }); },
+         "building it threw an exception that is not a std::exception", "none"},
+        // Nothing to build with: the loaded scene is kept rather than torn down for nothing.
+        {"preparation makes no builder",
+         [this] { world.RegisterPreparedScene("canyon", [](LoadProgress&) { return SceneBuilder(); }); },
+         "its preparation made no builder", "menu"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -243,6 +268,7 @@ TEST_F(AsyncSceneLoadTest, FailedLoadReportsItsErrorAndLeavesTheGameRunning) {
             << ::testing::PrintToString(log.Lines());
         Frame();
         EXPECT_TRUE(music->IsActiveAndEnabled());
+        EXPECT_EQ(Active(), c.activeAfter) << "a failed load does not come back in a later frame";
 
         failPreparation = false;
         RegisterCanyon();

@@ -200,6 +200,19 @@ TEST_F(HierarchyTest, SetParentRefusesToMoveUnderItsOwnSubtree) {
     }
 }
 
+TEST_F(HierarchyTest, AParentMustBelongToTheSceneTheObjectIsMadeIn) {
+    GameObject& keeper = Object("Keeper");
+    world.DontDestroyOnLoad(keeper);
+    try {
+        Object("Stray", &keeper);
+        FAIL() << "expected an ArgumentError";
+    } catch (const ArgumentError& e) {
+        EXPECT_STREQ(e.what(), "CreateGameObject: the parent 'Keeper' belongs to another scene.");
+    }
+    EXPECT_EQ(TestScene().RootCount(), 0u);
+    EXPECT_EQ(keeper.ChildCount(), 0u);
+}
+
 // [SECTION] Queries
 
 // Car: Part "car-body"

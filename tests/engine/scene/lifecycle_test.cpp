@@ -2,6 +2,7 @@
 // enabling and activation, destruction, scene replacement, exceptions, pause and quit. Every case
 // reads the calls in the order the components saw them.
 
+#include "engine/assets/asset.h"
 #include "engine/core/errors.h"
 #include "engine/core/ref.h"
 #include "engine/core/type_builder.h"
@@ -70,11 +71,14 @@ private:
 class EarlyRecorder final : public Recorder {};
 class LateRecorder final : public Recorder {};
 
+class Livery final : public Asset {};
+
 void DefineRecorderTypes() {
     static const bool once = [] {
         DefineType<Recorder>("LifecycleTest.Recorder").Base<Component>();
         DefineType<EarlyRecorder>("LifecycleTest.EarlyRecorder").Base<Recorder>().ExecutionOrder(-100);
         DefineType<LateRecorder>("LifecycleTest.LateRecorder").Base<Recorder>().ExecutionOrder(100);
+        DefineType<Livery>("LifecycleTest.Livery").Base<Asset>();
         return true;
     }();
     (void)once;
@@ -189,6 +193,89 @@ TEST_F(LifecycleTest, HierarchyWhoseBuildThrowsLeavesNothingToWake) {
     EXPECT_THAT(TakeCalls(), ElementsAre("Next.Awake", "Next.OnEnable"));
 }
 
+TEST_F(LifecycleTest, ChangesMadeWhileABatchIsBuiltWaitForItsEnd) {
+    struct Case {
+        const char* name;
+        std::function<void(GameObject&, Recorder&)> change;
+        std::vector<std::string> woken;
+    };
+    const std::vector<Case> cases = {
+        {"a component disabled and enabled again",
+         [](GameObject&, Recorder& r) {
+             r.SetEnabled(false);
+             r.SetEnabled(true);
+         },
+         {"built", "Car.Awake", "Car.OnEnable"}},
+        {"an object deactivated and activated again",
+         [](GameObject& o, Recorder&) {
+             o.SetActive(false);
+             o.SetActive(true);
+         },
+         {"built", "Car.Awake", "Car.OnEnable"}},
+        // Roots of their own, not below the car: only the batch knows to wake them.
+        {"a hierarchy built inside the build",
+         [this](GameObject&, Recorder&) { Spawn("Inner"); },
+         {"built", "Car.Awake", "Car.OnEnable", "Inner.Awake", "Inner.OnEnable"}},
+        {"an object made as a root of the scene",
+         [](GameObject& o, Recorder&) { o.GetScene().CreateGameObject("Sign").AddComponent<Recorder>(); },
+         {"built", "Car.Awake", "Car.OnEnable", "Sign.Awake", "Sign.OnEnable"}},
+        // As a template's prototype is: never loaded, and gone before the batch ends.
+        {"an object made in a scene that is not loaded",
+         [this](GameObject&, Recorder&) {
+             Scene prototypes(world, "prototypes");
+             prototypes.CreateGameObject("Prototype").AddComponent<Recorder>();
+         },
+         {"built", "Car.Awake", "Car.OnEnable"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        world.LoadScene("test");
+        TakeCalls();
+        Build("Car", [&](GameObject& car) {
+            c.change(car, car.AddComponent<Recorder>());
+            Note("built");
+        });
+        EXPECT_THAT(TakeCalls(), ElementsAreArray(c.woken));
+    }
+}
+
+TEST_F(LifecycleTest, HierarchyMadeInAnotherSceneDuringASceneLoadWakesWithIt) {
+    GameObject& shelf = world.PersistentScene().CreateGameObject("Shelf");
+    world.RegisterScene("lobby", [&](Scene& s) {
+        s.CreateGameObject("Desk").AddComponent<Recorder>();
+        world.CreateHierarchy(
+            world.PersistentScene(), "Radio", [](GameObject& o) { o.AddComponent<Recorder>(); }, &shelf);
+        Note("built");
+    });
+    world.LoadScene("lobby");
+    EXPECT_THAT(TakeCalls(),
+                ElementsAre("built", "Desk.Awake", "Desk.OnEnable", "Radio.Awake", "Radio.OnEnable"));
+}
+
+TEST_F(LifecycleTest, ComponentDestroyedBeforeItIsEnabledIsNeverEnabled) {
+    struct Case {
+        const char* name;
+        std::function<void(Recorder&)> prepare; // inside the batch that makes the component
+        std::vector<std::string> woken;
+        std::vector<std::string> nextFrame;
+    };
+    const std::vector<Case> cases = {
+        {"destroyed while its batch is built", [this](Recorder& r) { world.Destroy(r); }, {}, {}},
+        // As a second copy of something that must exist once does.
+        {"destroys itself in Awake",
+         [this](Recorder& r) { r.on["Awake"] = [this](Recorder& self) { world.Destroy(self); }; },
+         {"Ghost.Awake"},
+         {"Ghost.OnDestroy"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Build("Ghost", [&](GameObject& o) { c.prepare(o.AddComponent<Recorder>()); });
+        EXPECT_THAT(TakeCalls(), ElementsAreArray(c.woken));
+        Frame();
+        EXPECT_THAT(TakeCalls(), ElementsAreArray(c.nextFrame));
+    }
+}
+
 TEST_F(LifecycleTest, FrameRunsStartsThenFixedStepsThenUpdateThenLateUpdate) {
     world.Time().fixedDeltaTime = 0.02;
     Spawn("A");
@@ -240,6 +327,68 @@ TEST_F(LifecycleTest, UpdateFollowsExecutionOrderForComponentsEnabledLater) {
     }
 }
 
+TEST_F(LifecycleTest, StartWaitsUntilAComponentIsEnabledAndSkipsOnesThatWent) {
+    Recorder& a = Spawn("A");
+    Recorder& parked = Spawn("Parked");
+    parked.SetEnabled(false);
+    TakeCalls();
+    GameObject* gone = nullptr;
+    bool spawned = false;
+    a.on["Update"] = [&](Recorder&) {
+        if (std::exchange(spawned, true)) return;
+        Spawn("Kept");
+        gone = &Spawn("Gone").GetGameObject();
+        world.Destroy(*gone);
+    };
+    Play({
+        {"disabled before its first frame: no Start",
+         [&] { Frame(); },
+         {"A.Start", "A.Update", "Kept.Awake", "Kept.OnEnable", "Gone.Awake", "Gone.OnEnable", "A.LateUpdate",
+          "Gone.OnDisable", "Gone.OnDestroy"}},
+        // Kept and Gone were queued to start together; only the one still there starts.
+        {"one of two components waiting to start went",
+         [&] { Frame(); },
+         {"Kept.Start", "A.Update", "Kept.Update", "A.LateUpdate", "Kept.LateUpdate"}},
+        {"enabled at last", [&] { parked.SetEnabled(true); }, {"Parked.OnEnable"}},
+        {"it starts before its first Update",
+         [&] { Frame(); },
+         {"Parked.Start", "A.Update", "Kept.Update", "Parked.Update", "A.LateUpdate", "Kept.LateUpdate",
+          "Parked.LateUpdate"}},
+    });
+}
+
+TEST_F(LifecycleTest, ComponentReEnabledDuringAPhaseWaitsForTheNextPhase) {
+    struct Case {
+        const char* name;
+        bool afterItsUpdate; // re-enabled by the one after it, or by the one before it
+        std::vector<std::string> frame;
+    };
+    const std::vector<Case> cases = {
+        {"after its Update: not a second one",
+         true,
+         {"A.Update", "B.Update", "A.OnDisable", "A.OnEnable", "B.LateUpdate", "A.LateUpdate"}},
+        {"before its Update: none this frame",
+         false,
+         {"A.Update", "B.OnDisable", "B.OnEnable", "A.LateUpdate", "B.LateUpdate"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        world.LoadScene("test");
+        Recorder& a = Spawn("A");
+        Recorder& b = Spawn("B");
+        Frame();
+        TakeCalls();
+        Recorder& toggler = c.afterItsUpdate ? b : a;
+        Recorder& toggled = c.afterItsUpdate ? a : b;
+        toggler.on["Update"] = [&toggled](Recorder&) {
+            toggled.SetEnabled(false);
+            toggled.SetEnabled(true);
+        };
+        Frame();
+        EXPECT_THAT(TakeCalls(), ElementsAreArray(c.frame));
+    }
+}
+
 // [SECTION] Enabling and activation
 
 TEST_F(LifecycleTest, SetEnabledAndSetActiveDriveOnEnableAndOnDisable) {
@@ -280,6 +429,26 @@ TEST_F(LifecycleTest, SetEnabledAndSetActiveDriveOnEnableAndOnDisable) {
          },
          {"Seat.OnDisable", "Body.OnDisable", "Body.OnEnable"}},
         {"only the enabled one updates", [&] { Frame(); }, {"Body.Update", "Body.LateUpdate"}},
+    });
+}
+
+TEST_F(LifecycleTest, MovingUnderAParentOfOtherActivityEnablesOrDisablesTheSubtree) {
+    GameObject* spare = nullptr;
+    GameObject& shed = Build("Shed", [&](GameObject& o) {
+        o.SetActive(false);
+        spare = &TestScene().CreateGameObject("Spare", &o);
+        spare->AddComponent<Recorder>();
+    });
+    GameObject& car = Spawn("Car").GetGameObject();
+    TakeCalls();
+    Play({
+        {"an enabled object moved under an inactive parent is disabled",
+         [&] { car.SetParent(&shed); },
+         {"Car.OnDisable"}},
+        {"moved out again, it is enabled again", [&] { car.SetParent(nullptr); }, {"Car.OnEnable"}},
+        {"a sleeping object moved out from under its inactive parent wakes",
+         [&] { spare->SetParent(nullptr); },
+         {"Spare.Awake", "Spare.OnEnable"}},
     });
 }
 
@@ -439,6 +608,69 @@ TEST_F(LifecycleTest, DestroyingAComponentKeepsItsObject) {
     EXPECT_EQ(car.ComponentCount(), 1u);
 }
 
+TEST_F(LifecycleTest, DestroysAskedForWhileDestroyingGoInTheSameEndOfFrame) {
+    Recorder& killer = Spawn("Killer");
+    Ref<Recorder> victim = RefTo(Spawn("Victim"));
+    Frame();
+    TakeCalls();
+    killer.on["Update"] = [this](Recorder& self) { world.Destroy(self.GetGameObject()); };
+    killer.on["OnDestroy"] = [&](Recorder&) { world.Destroy(victim->GetGameObject()); };
+    Frame();
+    EXPECT_THAT(TakeCalls(),
+                ElementsAre("Killer.Update", "Victim.Update", "Killer.LateUpdate", "Victim.LateUpdate",
+                            "Killer.OnDisable", "Killer.OnDestroy", "Victim.OnDisable", "Victim.OnDestroy"));
+    EXPECT_FALSE(victim);
+    EXPECT_EQ(TestScene().RootCount(), 0u);
+}
+
+TEST_F(LifecycleTest, ComponentsThatNeverWokeGetNoCallbacksWhenDestroyed) {
+    struct Case {
+        const char* name;
+        std::function<void(World&, GameObject& car, GameObject& spare)> destroy;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"with the awake parent of their inactive object",
+         [](World& w, GameObject& car, GameObject&) { w.Destroy(car); },
+         {"Car.OnDisable", "Car.OnDestroy"}},
+        {"on their own",
+         [](World& w, GameObject&, GameObject& spare) { w.Destroy(spare.ComponentAt(0)); },
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject* spare = nullptr;
+        GameObject& car = Build("Car", [&](GameObject& o) {
+            o.AddComponent<Recorder>();
+            spare = &TestScene().CreateGameObject("Spare", &o);
+            spare->SetActive(false);
+            spare->AddComponent<Recorder>();
+        });
+        Frame();
+        TakeCalls();
+        c.destroy(world, car, *spare);
+        Frame();
+        std::vector<std::string> calls;
+        for (const std::string& call : TakeCalls())
+            if (!call.ends_with("Update")) calls.push_back(call);
+        EXPECT_THAT(calls, ElementsAreArray(c.expected));
+        world.LoadScene("test");
+        TakeCalls();
+    }
+}
+
+TEST_F(LifecycleTest, OnlySceneObjectsAndComponentsCanBeDestroyed) {
+    Livery& livery = world.CreateAsset<Livery>("liveries/red");
+    try {
+        world.Destroy(livery);
+        FAIL() << "expected an ArgumentError";
+    } catch (const ArgumentError& e) {
+        EXPECT_STREQ(e.what(),
+                     "Destroy: only game objects and components can be destroyed, not liveries/red.");
+    }
+    EXPECT_EQ(world.FindAsset(TypeOf<Livery>()), &livery);
+}
+
 // [SECTION] Scene replacement
 
 class SceneLoadTest : public LifecycleTest {
@@ -572,6 +804,19 @@ TEST_F(SceneLoadTest, SceneBuilderThatThrowsLeavesNoHalfBuiltScene) {
              EXPECT_TRUE(log.Contains("broken")) << "the log names the scene";
              EXPECT_TRUE(log.Contains("no track data"));
          }},
+        {"throwing what is not a std::exception, from Update: logged too",
+         [&] {
+             world.RegisterScene("broken", [](Scene& s) {
+                 s.CreateGameObject("Half").AddComponent<Recorder>();
+                 throw 42;
+             });
+             Find("Lift").on["Update"] = [&](Recorder&) { world.LoadScene("broken"); };
+             test::LogCapture log;
+             EXPECT_NO_THROW(Frame());
+             EXPECT_TRUE(
+                 log.Contains("Loading scene 'broken' threw an exception that is not a std::exception"))
+                 << ::testing::PrintToString(log.Lines());
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -588,6 +833,104 @@ TEST_F(SceneLoadTest, SceneBuilderThatThrowsLeavesNoHalfBuiltScene) {
         world.LoadScene("track");
         EXPECT_THAT(LoadedSceneNames(), ElementsAre("track"));
     }
+}
+
+TEST_F(SceneLoadTest, ScenesAreNumberedInTheOrderTheyWereFirstRegistered) {
+    world.RegisterScene("garage", [](Scene&) {}); // registered again: keeps its number
+    const std::vector<std::string> names = {"test", "garage", "track", "pit"};
+    for (int index = 0; index < static_cast<int>(names.size()); ++index)
+        EXPECT_EQ(world.SceneNameAt(index), names[static_cast<std::size_t>(index)]);
+    for (int index : {-1, 4}) {
+        SCOPED_TRACE(index);
+        try {
+            (void)world.SceneNameAt(index);
+            ADD_FAILURE() << "expected an ArgumentOutOfRangeError";
+        } catch (const ArgumentOutOfRangeError& e) {
+            EXPECT_EQ(e.ParamName(), "index");
+            EXPECT_THAT(e.what(),
+                        ::testing::HasSubstr("No scene has the build index " + std::to_string(index)));
+        }
+    }
+}
+
+TEST_F(SceneLoadTest, LoadingASceneThatIsNotRegisteredFailsNamingIt) {
+    try {
+        world.LoadScene("moon");
+        ADD_FAILURE() << "expected an ArgumentError";
+    } catch (const ArgumentError& e) {
+        EXPECT_STREQ(e.what(), "LoadScene: no scene named 'moon'.");
+    }
+    Find("Lift").on["Update"] = [this](Recorder&) { world.LoadScene("moon"); };
+    test::LogCapture log;
+    Frame();
+    EXPECT_TRUE(
+        log.Contains("[Lift (LifecycleTest.Recorder)] Update threw: LoadScene: no scene named 'moon'."))
+        << ::testing::PrintToString(log.Lines());
+    EXPECT_FALSE(world.IsSceneLoadPending());
+    EXPECT_THAT(LoadedSceneNames(), ElementsAre("garage"));
+}
+
+TEST_F(SceneLoadTest, LoadAskedForWhileAHierarchyIsBuiltWaitsForTheEndOfTheNextFrame) {
+    Ref<Recorder> lift = RefTo(Find("Lift"));
+    Build("Switch", [this](GameObject& o) {
+        o.AddComponent<Recorder>();
+        world.LoadScene("track");
+    });
+    EXPECT_THAT(TakeCalls(), ElementsAre("Switch.Awake", "Switch.OnEnable"));
+    EXPECT_TRUE(world.IsSceneLoadPending());
+    EXPECT_TRUE(lift) << "the scene the hierarchy is built in stays until then";
+    Frame();
+    EXPECT_FALSE(lift);
+    EXPECT_THAT(LoadedSceneNames(), ElementsAre("track"));
+    EXPECT_EQ(builds["track"], 1);
+}
+
+TEST_F(SceneLoadTest, AdditiveLoadKeepsTheActiveSceneUnlessThereIsNone) {
+    Play({
+        {"between frames",
+         [&] { world.LoadScene("pit", LoadSceneMode::Additive); },
+         {"Crew.Awake", "Crew.OnEnable"}},
+    });
+    EXPECT_THAT(LoadedSceneNames(), ElementsAre("garage", "pit"));
+    EXPECT_EQ(world.ActiveScene()->Name(), "garage");
+    Find("Lift").on["Update"] = [this](Recorder&) { world.LoadScene("track", LoadSceneMode::Additive); };
+    Frame();
+    EXPECT_THAT(LoadedSceneNames(), ElementsAre("garage", "pit", "track"));
+    EXPECT_EQ(world.ActiveScene()->Name(), "garage");
+
+    world.Quit();
+    world.LoadScene("pit", LoadSceneMode::Additive);
+    ASSERT_NE(world.ActiveScene(), nullptr) << "the first scene loaded into an empty world is the active one";
+    EXPECT_EQ(world.ActiveScene()->Name(), "pit");
+}
+
+TEST_F(SceneLoadTest, PersistentObjectsAreRootsMovedOnceOrObjectsPlacedUnderThem) {
+    Recorder& keeper = Spawn("Keeper");
+    keeper.gear = 4;
+    world.DontDestroyOnLoad(keeper.GetGameObject());
+    world.DontDestroyOnLoad(keeper.GetGameObject()); // already persistent: nothing to do
+    EXPECT_EQ(world.PersistentScene().RootCount(), 1u);
+    GameObject& tool = TestScene().CreateGameObject("Tool");
+    tool.SetParent(&keeper.GetGameObject());
+    EXPECT_EQ(&tool.GetScene(), &world.PersistentScene());
+    Ref<GameObject> toolRef = RefTo(tool);
+
+    GameObject& lift = Find("Lift").GetGameObject();
+    GameObject& jack = lift.Child(0);
+    Ref<GameObject> jackRef = RefTo(jack);
+    test::LogCapture log;
+    world.DontDestroyOnLoad(jack);
+    EXPECT_TRUE(log.Contains("DontDestroyOnLoad only keeps root objects"))
+        << ::testing::PrintToString(log.Lines());
+    EXPECT_EQ(jack.Parent(), &lift);
+    EXPECT_EQ(&jack.GetScene(), world.FindScene("garage"));
+
+    world.LoadScene("track");
+    ASSERT_TRUE(toolRef);
+    EXPECT_EQ(&toolRef->GetScene(), &world.PersistentScene());
+    EXPECT_EQ(keeper.gear, 4);
+    EXPECT_EQ(world.PersistentScene().RootCount(), 1u);
+    EXPECT_FALSE(jackRef) << "the child went with its scene";
 }
 
 // [SECTION] Exceptions
@@ -622,6 +965,20 @@ TEST_F(LifecycleTest, ExceptionInUpdateIsLoggedAndTheFrameGoesOn) {
             EXPECT_TRUE(log.Contains(c.logged)) << ::testing::PrintToString(log.Lines());
         }
     }
+}
+
+TEST_F(LifecycleTest, StepFromInsideAFrameIsRefusedAndTheFrameGoesOn) {
+    bool stepped = false;
+    Spawn("Clock").on["Update"] = [&](Recorder&) {
+        if (!std::exchange(stepped, true)) world.Step(0.01);
+    };
+    TakeCalls();
+    test::LogCapture log;
+    Frame();
+    EXPECT_THAT(TakeCalls(), ElementsAre("Clock.Start", "Clock.Update", "Clock.LateUpdate"));
+    EXPECT_TRUE(log.Contains("Update threw: World::Step was called from inside a frame."))
+        << ::testing::PrintToString(log.Lines());
+    EXPECT_EQ(world.Time().frameCount, 1);
 }
 
 // [SECTION] Pause and quit
@@ -692,6 +1049,81 @@ TEST_F(LifecycleTest, QuitFromASceneBuilderWaitsForTheFrameAndKeepsItsFailureSta
     EXPECT_TRUE(world.HasQuit());
     world.Quit();
     EXPECT_EQ(world.ExitCode(), 3);
+}
+
+TEST_F(LifecycleTest, QuitAskedForOutsideAFrameWaitsForTheEndOfTheNextFrame) {
+    struct Case {
+        const char* name;
+        std::function<void()> makeAndQuit; // makes Quitter and Other, asking to quit on the way
+    };
+    auto addOther = [](Scene& s, GameObject* parent = nullptr) {
+        s.CreateGameObject("Other", parent).AddComponent<Recorder>();
+    };
+    const std::vector<Case> cases = {
+        {"from an Awake during a scene load",
+         [&] {
+             world.RegisterScene("exit", [&](Scene& s) {
+                 s.CreateGameObject("Quitter").AddComponent<Recorder>().on["Awake"] = [this](Recorder&) {
+                     world.Quit();
+                 };
+                 addOther(s);
+             });
+             world.LoadScene("exit");
+         }},
+        {"from a scene builder",
+         [&] {
+             world.RegisterScene("exit", [&](Scene& s) {
+                 s.CreateGameObject("Quitter").AddComponent<Recorder>();
+                 world.Quit();
+                 addOther(s);
+             });
+             world.LoadScene("exit");
+         }},
+        {"from a hierarchy's build",
+         [&] {
+             Build("Quitter", [&](GameObject& o) {
+                 o.AddComponent<Recorder>();
+                 world.Quit();
+                 addOther(o.GetScene(), &o);
+             });
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        world.LoadScene("test");
+        TakeCalls();
+        c.makeAndQuit();
+        EXPECT_THAT(TakeCalls(),
+                    ElementsAre("Quitter.Awake", "Quitter.OnEnable", "Other.Awake", "Other.OnEnable"));
+        EXPECT_FALSE(world.LoadedScenes().empty());
+        Frame();
+        EXPECT_THAT(TakeCalls(),
+                    ElementsAre("Quitter.Start", "Other.Start", "Quitter.Update", "Other.Update",
+                                "Quitter.LateUpdate", "Other.LateUpdate", "Quitter.OnApplicationQuit",
+                                "Other.OnApplicationQuit", "Quitter.OnDisable", "Other.OnDisable",
+                                "Quitter.OnDestroy", "Other.OnDestroy"));
+        EXPECT_TRUE(world.LoadedScenes().empty());
+    }
+}
+
+TEST_F(SceneLoadTest, QuitWinsOverALoadAskedForInTheSameFrameAndTheWorldCanLoadAgain) {
+    world.DontDestroyOnLoad(Spawn("Keeper").GetGameObject()); // the persistent scene goes with the quit
+    Find("Lift").on["Update"] = [this](Recorder&) {
+        world.LoadScene("track");
+        world.Quit();
+    };
+    Frame();
+    Frame();
+    EXPECT_EQ(builds.count("track"), 0u) << "nothing is loaded after quitting";
+    EXPECT_TRUE(world.LoadedScenes().empty());
+
+    world.LoadScene("track");
+    Ref<Recorder> flag = RefTo(Find("Flag"));
+    world.DontDestroyOnLoad(flag->GetGameObject());
+    world.LoadScene("pit");
+    EXPECT_THAT(LoadedSceneNames(), UnorderedElementsAre("DontDestroyOnLoad", "pit"));
+    ASSERT_TRUE(flag);
+    EXPECT_EQ(&flag->GetGameObject().GetScene(), &world.PersistentScene());
 }
 
 } // namespace

@@ -33,6 +33,7 @@ using ::testing::IsEmpty;
 class Host : public Component {
 public:
     bool notePhases = false;
+    std::function<void(Host&)> onAwake;
     std::function<void(Host&)> onStart;
     std::function<void(Host&)> onUpdate;
     int blinks = 0;
@@ -46,6 +47,9 @@ public:
     }
 
 protected:
+    void Awake() override {
+        if (onAwake) onAwake(*this);
+    }
     void Start() override {
         if (onStart) onStart(*this);
     }
@@ -428,6 +432,46 @@ TEST_F(RoutineTest, StopsWithItsComponentAndNeverResumes) {
         Frame();
         TakeNotes();
     }
+}
+
+TEST_F(RoutineTest, StartedInAwakeItStopsWhenItsComponentGoesBeforeBeingEnabled) {
+    struct Case {
+        const char* name;
+        std::function<void(World&, Host&)> stop; // from Awake, after starting the routine
+        std::vector<std::string> notes;          // over two frames
+    };
+    const std::vector<Case> cases = {
+        {"disabled in Awake", [](World&, Host& h) { h.SetEnabled(false); }, {"spin tick", "spin freed"}},
+        // Still there until the end of the frame, so it runs once more.
+        {"destroyed in Awake",
+         [](World& w, Host& h) { w.Destroy(h); },
+         {"spin tick", "spin tick", "spin freed"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RoutineHandle spin;
+        Build("Car", [&](GameObject& o) {
+            o.AddComponent<Host>().onAwake = [&](Host& self) {
+                spin = self.StartRoutine(Forever("spin"));
+                c.stop(world, self);
+            };
+        });
+        Frame();
+        Frame();
+        EXPECT_THAT(TakeNotes(), ElementsAreArray(c.notes));
+        EXPECT_TRUE(spin.IsDone());
+    }
+}
+
+TEST_F(RoutineTest, StartedWhileItsComponentIsBuiltItIsStoppedWithAWarning) {
+    test::LogCapture log;
+    RoutineHandle laps;
+    Build("Early", [&](GameObject& o) { laps = o.AddComponent<Host>().StartRoutine(Laps("R", 3)); });
+    EXPECT_TRUE(laps.IsDone());
+    EXPECT_TRUE(log.Contains("warning: [Early (RoutineTest.Host)] StartRoutine:"))
+        << ::testing::PrintToString(log.Lines());
+    Frame();
+    EXPECT_THAT(TakeNotes(), IsEmpty()) << "its body never ran";
 }
 
 TEST_F(RoutineTest, StopRoutineStopsOnlyThatRoutineOfThatComponent) {

@@ -72,6 +72,16 @@ struct NeedsBeta {
         : beta(given) {}
     Ref<Beta> beta;
 };
+// Writes in its log book until it goes, as a service that saves on the way out does.
+struct Logbook {
+    ~Logbook() { Created().push_back("~Logbook"); }
+};
+struct Driver {
+    explicit Driver(Ref<Logbook> given)
+        : logbook(given) {}
+    ~Driver() { Created().push_back(logbook ? "~Driver, logbook there" : "~Driver, logbook gone"); }
+    Ref<Logbook> logbook;
+};
 struct AbstractService {
     virtual ~AbstractService() = default;
     virtual void Run() = 0;
@@ -91,6 +101,8 @@ void DefineTypes() {
         DefineType<TwoWays>("TwoWays").Constructor<>().Constructor<Ref<Alpha>>();
         DefineType<TakesNumber>("TakesNumber").Constructor<int>();
         DefineType<NeedsBeta>("NeedsBeta").Constructor<Ref<Beta>>();
+        DefineType<Logbook>("Logbook").Constructor<>();
+        DefineType<Driver>("Driver").Constructor<Ref<Logbook>>();
         DefineType<AbstractService>("AbstractService");
         return true;
     }();
@@ -164,8 +176,9 @@ TEST_F(ContainerTest, TwoObjectsOfOneExactTypeAreRefusedNamingTheFirst) {
         EXPECT_STREQ(e.what(), "Dependency of type Alpha is already registered: Alpha.");
         EXPECT_EQ(e.Type, TypeOf<Alpha>());
     }
-    // What was registered before the failure stays.
+    // What was registered before the failure stays, alive.
     EXPECT_TRUE(container.TryResolve(TypeOf<Beta>(), found));
+    EXPECT_TRUE(found.IsAlive());
 }
 
 TEST_F(ContainerTest, ImplementersOfOneInterfaceCoexistAndTheFirstInOrderAnswers) {
@@ -234,6 +247,15 @@ TEST_F(ContainerTest, ObjectsLiveAsLongAsTheirContainer) {
         EXPECT_TRUE(mixer);
     }
     EXPECT_FALSE(mixer);
+}
+
+TEST_F(ContainerTest, DependentsGoBeforeWhatTheyDependOn) {
+    {
+        ConfigurableDependencyContainer container(
+            [](ContainerBuilder& b) { b.Register<Driver>().Register<Logbook>(); });
+        Resolve<Driver>(container);
+    }
+    EXPECT_THAT(Created(), ElementsAre("~Driver, logbook there", "~Logbook"));
 }
 
 TEST_F(ContainerTest, UsingAGoneServiceThrowsAClearError) {

@@ -137,6 +137,28 @@ TEST_F(RootContainerTest, FallbackFindsSceneObjectsButNeverInterfaces) {
     EXPECT_EQ(found.As<Wheels>()->label, "found");
 }
 
+TEST_F(RootContainerTest, FallbackSkipsIgnoredObjectsAndLooksAgainOnceWhatItFoundIsGone) {
+    Build("Root", [](GameObject& object) {
+        object.AddComponent<RootDependencyContainer>();
+        object.AddComponent<FallbackDependencyContainer>();
+    });
+    Build("Ignored", [](GameObject& object) {
+        object.AddComponent<IgnoreByContainer>();
+        object.AddComponent<Wheels>().label = "ignored";
+    });
+    GameObject& old = Build("Old", [](GameObject& object) { object.AddComponent<Wheels>().label = "old"; });
+    auto globalWheels = [] {
+        Ref<Wheels> wheels;
+        if (!Di::TryResolveGlobally(wheels)) return std::string("none");
+        return wheels ? wheels->label : std::string("destroyed");
+    };
+    EXPECT_EQ(globalWheels(), "old");
+    world.Destroy(old);
+    world.Step(0.02);
+    Build("New", [](GameObject& object) { object.AddComponent<Wheels>().label = "new"; });
+    EXPECT_EQ(globalWheels(), "new") << "both the root and the fallback remembered the old one";
+}
+
 TEST_F(RootContainerTest, ListEntriesThatAreMissingOrWholeObjectsAreLoggedAndSkipped) {
     ListDependencyContainer* list = nullptr;
     GameObject& holder = Build("Holder", [&](GameObject& object) {

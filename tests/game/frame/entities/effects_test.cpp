@@ -105,6 +105,20 @@ TEST_F(EffectsTest, APooledParticleEffectRestartsWhenSpawnedAndReturnsWhenItHasP
     EXPECT_TRUE(particles.IsPlaying());
 }
 
+TEST_F(EffectsTest, AParticleEffectThatGoesLeavesItsParticleSystemUnhooked) {
+    DespawnableParticleSystem* effect = nullptr;
+    HeadlessParticleSystem* particles = nullptr;
+    GameObject& object = Build("Smoke", [&](GameObject& o) {
+        effect = &o.AddComponent<DespawnableParticleSystem>();
+        particles = &o.AddComponent<HeadlessParticleSystem>();
+    });
+    effect->Spawn(glm::vec3(0), kNoRotation);
+    world->Destroy(*effect);
+    world->Step(0.02);
+    particles->Stop(); // its stop handler would despawn the object
+    EXPECT_TRUE(object.ActiveSelf());
+}
+
 TEST_F(EffectsTest, APoolSpawnerNeedsAPoolBesideIt) {
     TypedEffectPoolSpawner* spawner = nullptr;
     Build("Lonely", [&](GameObject& object) { spawner = &object.AddComponent<TypedEffectPoolSpawner>(); });

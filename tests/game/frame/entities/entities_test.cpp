@@ -83,6 +83,14 @@ TEST_F(EntitiesTest, AnEntityFindsItsPartsBelowItAndKeepsWhatItFound) {
     part->GetGameObject().SetActive(false);
     EXPECT_EQ(&entity->Get<IDespawnable>(), part);
     EXPECT_THROW(entity->Get<BasicDespawnableObject>(), InvalidOperationError); // another type: searched anew
+
+    // Destroyed since, it is looked up afresh.
+    GameObject& body = part->GetGameObject();
+    body.SetActive(true);
+    world->Destroy(*part);
+    world->Step(0.02);
+    auto& replacement = body.AddComponent<BasicDespawnableObject>();
+    EXPECT_EQ(&entity->Get<IDespawnable>(), &replacement);
 }
 
 TEST_F(EntitiesTest, APartOnAnInactiveChildIsFoundOnlyWhenTheEntitySearchesThere) {
@@ -143,6 +151,26 @@ TEST_F(EntitiesTest, FreeObjectsAreReusedOldestFirstAndADoubleDespawnFreesOnce) 
     EXPECT_EQ(&pool.GetObject(glm::vec3(0), kNoRotation), &first);
     EXPECT_EQ(&pool.GetObject(glm::vec3(0), kNoRotation), &second);
     EXPECT_EQ(pool.Capacity(), 2);
+}
+
+TEST_F(EntitiesTest, AnObjectHiddenWithItsParentStaysTaken) {
+    Pool& pool = MakePool("templates/cone.json", 2);
+    IDespawnable& taken = pool.GetObject(glm::vec3(0), kNoRotation).Get<IDespawnable>();
+    pool.GetGameObject().SetActive(false);
+    pool.GetGameObject().SetActive(true);
+    EXPECT_EQ(pool.FreeCount(), 1);
+    EXPECT_TRUE(taken.IsSpawned());
+    EXPECT_NE(&pool.GetObject(glm::vec3(0), kNoRotation).Get<IDespawnable>(), &taken);
+}
+
+TEST_F(EntitiesTest, APoolThatGoesLeavesNoListenerOnItsObjects) {
+    Pool& pool = MakePool("templates/cone.json", 2);
+    IDespawnable& taken = pool.GetObject(glm::vec3(0), kNoRotation).Get<IDespawnable>();
+    world->Destroy(pool);
+    world->Step(0.02);
+    EXPECT_EQ(taken.Despawned().Count(), 0u);
+    taken.Despawn(); // reaches nobody
+    EXPECT_FALSE(taken.IsSpawned());
 }
 
 TEST_F(EntitiesTest, APoolWithoutADespawnableTemplateIsRefused) {
