@@ -18,17 +18,30 @@ void Pool::Awake() {
 
 void Pool::OnDestroy() {
     // The objects are children of the pool and go with it; only those still alive need letting go.
-    for (auto& [despawnable, entity] : _entities)
-        if (entity) despawnable->Despawned().Remove(DespawnHandler());
+    for (auto& [raw, pooled] : _pooled)
+        if (pooled.despawnable) pooled.despawnable->Despawned().Remove(DespawnHandler());
+}
+
+void Pool::DropDeadFreeObjects() {
+    while (!_freeObjects.empty()) {
+        IDespawnable* front = _freeObjects.front();
+        const Pooled& pooled = _pooled.at(front);
+        if (pooled.entity && pooled.despawnable) return;
+        _freeObjects.pop_front();
+        _freeSet.erase(front);
+        _pooled.erase(front);
+        std::erase(_allObjects, front);
+    }
 }
 
 EntityBase& Pool::GetObject(glm::vec3 position, glm::quat rotation) {
+    DropDeadFreeObjects();
     if (_freeObjects.empty()) Make(position, rotation);
     IDespawnable* despawnable = _freeObjects.front();
     despawnable->Spawn(position, rotation);
     _freeObjects.pop_front();
     _freeSet.erase(despawnable);
-    return *_entities.at(despawnable);
+    return *_pooled.at(despawnable).entity;
 }
 
 IDespawnable& Pool::Make(glm::vec3 position, glm::quat rotation) {
@@ -40,7 +53,11 @@ IDespawnable& Pool::Make(glm::vec3 position, glm::quat rotation) {
     _allObjects.push_back(&despawnable);
     _freeObjects.push_back(&despawnable);
     _freeSet.insert(&despawnable);
-    _entities[&despawnable] = RefTo(entity);
+    // The despawnable is a component of the made object, so its own id tells when it is gone.
+    auto* despawnableObject = dynamic_cast<Object*>(&despawnable);
+    _pooled[&despawnable] = {
+        RefTo(entity),
+        Ref<IDespawnable>(&despawnable, despawnableObject ? despawnableObject->Id() : ObjectId{})};
     despawnable.Despawn();
     return despawnable;
 }

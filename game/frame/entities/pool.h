@@ -39,6 +39,8 @@ protected:
 
 private:
     IDespawnable& Make(glm::vec3 position, glm::quat rotation);
+    // Lets go of free objects whose entity or despawnable part was destroyed on its own.
+    void DropDeadFreeObjects();
     // Repeats (a direct Despawn reports twice) find the object already free and change nothing.
     void OnDespawned(IDespawnable& despawnable);
     GlobalEventHandlerOf<IDespawnable&> DespawnHandler();
@@ -48,7 +50,13 @@ private:
     std::vector<IDespawnable*> _allObjects;
     std::deque<IDespawnable*> _freeObjects;
     std::unordered_set<IDespawnable*> _freeSet;
-    std::unordered_map<IDespawnable*, Ref<EntityBase>> _entities;
+    // Both parts are components that game code may destroy on their own while the pool lives: the
+    // Refs tell when, so a freed part is never handed out or unhooked.
+    struct Pooled {
+        Ref<EntityBase> entity;
+        Ref<IDespawnable> despawnable;
+    };
+    std::unordered_map<IDespawnable*, Pooled> _pooled;
 };
 
 } // namespace rl

@@ -18,6 +18,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <vector>
@@ -171,6 +172,38 @@ TEST_F(EntitiesTest, APoolThatGoesLeavesNoListenerOnItsObjects) {
     EXPECT_EQ(taken.Despawned().Count(), 0u);
     taken.Despawn(); // reaches nobody
     EXPECT_FALSE(taken.IsSpawned());
+}
+
+// Game code may destroy a pooled object's entity or despawnable part while the object and the
+// pool live on: the pool must neither hand out nor unhook the freed part.
+TEST_F(EntitiesTest, APoolLetsGoOfObjectsWhosePartsWereDestroyed) {
+    struct Case {
+        const char* name;
+        std::function<Component&(EntityBase&)> part;
+    };
+    const Case cases[] = {
+        {"the despawnable",
+         [](EntityBase& e) -> Component& { return *e.GetComponent<BasicDespawnableObject>(); }},
+        {"the entity", [](EntityBase& e) -> Component& { return e; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pool& pool = MakePool("templates/cone.json", 2);
+        EntityBase& broken = pool.GetObject(glm::vec3(0), kNoRotation);
+        EntityBase& whole = pool.GetObject(glm::vec3(0), kNoRotation);
+        broken.Get<IDespawnable>().Despawn();
+        whole.Get<IDespawnable>().Despawn();
+        world->Destroy(c.part(broken));
+        world->Step(0.02);
+
+        EXPECT_EQ(&pool.GetObject(glm::vec3(0), kNoRotation), &whole) << "the broken one is skipped";
+        EntityBase& made = pool.GetObject(glm::vec3(0), kNoRotation);
+        EXPECT_NE(&made, &whole);
+        EXPECT_TRUE(made.Get<IDespawnable>().IsSpawned());
+        EXPECT_EQ(pool.Capacity(), 2) << "the broken one no longer counts";
+        world->Destroy(pool); // unhooks only the parts that are still there
+        world->Step(0.02);
+    }
 }
 
 TEST_F(EntitiesTest, APoolWithoutADespawnableTemplateIsRefused) {
