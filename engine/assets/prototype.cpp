@@ -183,6 +183,7 @@ void Prototype::CloneRoot(const RootPlan& root, GameObject& made, Clones& clones
         const GameObject& source = *plan.source;
         GameObject& object =
             i == root.objectBegin ? made : scene.CreateGameObject(source.Name(), clones.objects[plan.parent]);
+        object.Reserve(plan.componentEnd - plan.componentBegin, source.ChildCount());
         object.SetLocalPosition(source.LocalPosition());
         object.SetLocalRotation(source.LocalRotation());
         object.SetLocalScale(source.LocalScale());
