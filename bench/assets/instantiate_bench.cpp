@@ -1,6 +1,6 @@
 // Instantiating a level-sized template next to building the same hierarchy in code, to keep the
-// template path within twice the cost of direct calls and independent of how many templates are
-// loaded.
+// template path within 1.2 times the cost of direct calls and independent of how many templates
+// are loaded.
 //
 // The level: a root with a Resolver, 10 sectors of 49 props (500 objects below the root), each
 // carrying a prop, a sensor and a score component (1,500) with a few plain fields and references to
@@ -10,6 +10,7 @@
 // then destroys it outside the timing.
 
 #include "bench/support/alloc_counter.h"
+#include "bench/support/bench_dir.h"
 #include "bench/support/bench_types.h"
 #include "engine/assets/content.h"
 #include "engine/assets/template.h"
@@ -165,16 +166,19 @@ std::string LevelFile(int index) {
     return fmt::format("levels/level_{:02}.json", index);
 }
 
-// The content folder with level_00.json ... level_50.json, written once per run.
+// The content folder with level_00.json ... level_50.json, written once per run and removed when
+// the run ends; empty when no folder could be made.
 const std::filesystem::path& LevelFolder() {
-    static const std::filesystem::path folder = [] {
-        auto made = std::filesystem::temp_directory_path() / "ridgeline_instantiate_bench";
-        std::filesystem::create_directories(made / "levels");
+    static const bench::BenchDir folder;
+    static const bool written = [] {
+        if (folder.Path().empty()) return false;
+        std::filesystem::create_directories(folder.Path() / "levels");
         for (int i = 0; i <= 50; ++i)
-            std::ofstream(made / LevelFile(i)) << LevelJson("Level");
-        return made;
+            std::ofstream(folder.Path() / LevelFile(i)) << LevelJson("Level");
+        return true;
     }();
-    return folder;
+    (void)written;
+    return folder.Path();
 }
 
 // [SECTION] The same level by direct calls.
@@ -191,6 +195,8 @@ void AddParts(GameObject& object, const Placement& at, LevelProp* neighbour, Gam
     sensor.range = at.Range();
     sensor.armed = at.Armed();
     sensor.target = RefTo(target);
+    // At its final size, as the template's copy of the list is made.
+    sensor.watched.reserve(sectorProp ? 2 : 1);
     sensor.watched.push_back(RefTo(prop));
     if (sectorProp) sensor.watched.push_back(RefTo(*sectorProp));
     auto& score = object.AddComponent<LevelScore>();
@@ -331,6 +337,7 @@ bool LoadOtherLevels(benchmark::State& state, Content& content) {
 }
 
 void BM_InstantiateLevel(benchmark::State& state) {
+    if (LevelFolder().empty()) return state.SkipWithError("no temporary folder");
     LevelWorld bench;
     if (!LoadOtherLevels(state, bench.GetContent())) return;
     Template* level = LoadLevel(state, bench.GetContent(), 0);
@@ -347,6 +354,7 @@ void BM_InstantiateLevel(benchmark::State& state) {
 BENCHMARK(BM_InstantiateLevel)->ArgName("loadedBefore")->Arg(0)->Arg(50)->Unit(benchmark::kMicrosecond);
 
 void BM_BuildLevelInCode(benchmark::State& state) {
+    if (LevelFolder().empty()) return state.SkipWithError("no temporary folder");
     LevelWorld bench;
     if (!LoadOtherLevels(state, bench.GetContent())) return;
     bench.Run(state, [&]() -> GameObject& { return BuildLevelInCode(bench.GetWorld(), bench.GetScene()); });

@@ -8,6 +8,7 @@
 #include "engine/scene/world.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace rl {
 namespace {
@@ -164,11 +165,15 @@ void Prototype::FindReferences(const TargetMap& targets, uint32_t component, std
 
 // [SECTION] Cloning
 
-Prototype::Clones Prototype::MakeClones() const {
-    Clones clones;
-    clones.objects.resize(_objects.size());
-    clones.components.resize(_components.size());
+Prototype::Clones Prototype::TakeClones() const {
+    Clones clones = std::move(_spareClones);
+    clones.objects.assign(_objects.size(), nullptr);
+    clones.components.assign(_components.size(), nullptr);
     return clones;
+}
+
+void Prototype::KeepClones(Clones clones) const {
+    _spareClones = std::move(clones);
 }
 
 void Prototype::CloneRoot(const RootPlan& root, GameObject& made, Clones& clones) const {
@@ -178,6 +183,7 @@ void Prototype::CloneRoot(const RootPlan& root, GameObject& made, Clones& clones
         const GameObject& source = *plan.source;
         GameObject& object =
             i == root.objectBegin ? made : scene.CreateGameObject(source.Name(), clones.objects[plan.parent]);
+        object.Reserve(plan.componentEnd - plan.componentBegin, source.ChildCount());
         object.SetLocalPosition(source.LocalPosition());
         object.SetLocalRotation(source.LocalRotation());
         object.SetLocalScale(source.LocalScale());
@@ -222,8 +228,8 @@ void Prototype::Remap(const RootPlan& root, const Clones& clones) const {
 
 GameObject& Prototype::Instantiate(World& world, Scene& into, const InstantiateParams& params) const {
     const RootPlan& root = _roots.at(0);
-    Clones clones = MakeClones();
-    return world.CreateHierarchy(
+    Clones clones = TakeClones();
+    GameObject& copy = world.CreateHierarchy(
         into, _objects[root.objectBegin].source->Name(),
         [&](GameObject& made) {
             CloneRoot(root, made, clones);
@@ -232,23 +238,27 @@ GameObject& Prototype::Instantiate(World& world, Scene& into, const InstantiateP
             Remap(root, clones);
         },
         params.parent);
+    KeepClones(std::move(clones));
+    return copy;
 }
 
 void Prototype::InstantiateAll(World& world, Scene& into) const {
-    Clones clones = MakeClones();
+    Clones clones = TakeClones();
     for (const RootPlan& root : _roots)
         world.CreateHierarchy(into, _objects[root.objectBegin].source->Name(),
                               [&](GameObject& made) { CloneRoot(root, made, clones); });
     for (const RootPlan& root : _roots)
         Remap(root, clones);
+    KeepClones(std::move(clones));
 }
 
 GameObject& Prototype::CloneUnloaded(Scene& into, GameObject* parent) const {
     const RootPlan& root = _roots.at(0);
-    Clones clones = MakeClones();
+    Clones clones = TakeClones();
     GameObject& made = into.CreateGameObject(_objects[root.objectBegin].source->Name(), parent);
     CloneRoot(root, made, clones);
     Remap(root, clones);
+    KeepClones(std::move(clones));
     return made;
 }
 

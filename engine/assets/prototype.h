@@ -111,7 +111,8 @@ private:
     void PlanReferences(const std::vector<std::pair<uint32_t, uint32_t>>& rootComponents);
     void FindReferences(const TargetMap& targets, uint32_t component, std::ptrdiff_t offset,
                         const ValueOps& ops, const char* at, std::vector<RefStep>& steps);
-    Clones MakeClones() const;
+    Clones TakeClones() const;
+    void KeepClones(Clones clones) const;
     void CloneRoot(const RootPlan& root, GameObject& made, Clones& clones) const;
     void Remap(const RootPlan& root, const Clones& clones) const;
 
@@ -122,6 +123,11 @@ private:
     std::vector<RefStep> _refSteps;
     std::vector<RefPlan> _refs;
     std::vector<RootPlan> _roots;
+    // The tables of the last copy, reused by the next one. Tables this large are big requests to
+    // the allocator, which first merges every small block freed since (a destroyed copy leaves
+    // thousands) and so makes each small allocation of the copy that follows slower. Taken out
+    // while a copy is made, so that a copy made during another one gets tables of its own.
+    mutable Clones _spareClones;
 };
 
 } // namespace rl

@@ -252,4 +252,11 @@ Component* GameObject::GetComponentInParent(TypeId type, bool includeInactive) c
     return nullptr;
 }
 
+// [SECTION] Capacity
+
+void GameObject::Reserve(std::size_t components, std::size_t children) {
+    _components.reserve(components);
+    _children.reserve(children);
+}
+
 } // namespace rl

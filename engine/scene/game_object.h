@@ -145,6 +145,11 @@ public:
         return static_cast<T*>(CastTo(GetComponentInParent(TypeOf<T>(), includeInactive), TypeOf<T>()));
     }
 
+    // [SECTION] Capacity
+    // Room for this many components and children in all, for a builder that knows the final counts
+    // (a template's copy), so that neither list grows step by step while it is filled.
+    void Reserve(std::size_t components, std::size_t children);
+
 private:
     friend class Scene;
     friend class World;

@@ -4,12 +4,15 @@
 #include "engine/assets/template.h"
 #include "engine/scene/world.h"
 #include "tests/engine/assets/content_test_types.h"
+#include "tests/support/temp_dir.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <glm/gtc/quaternion.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace rl::test {
@@ -214,6 +217,57 @@ TEST_F(TemplateTest, ABrokenSceneFileLeavesNoSceneBehind) {
     EXPECT_EQ(world.FindScene("broken"), nullptr);
     EXPECT_EQ(world.ActiveScene(), nullptr);
     EXPECT_EQ(world.FindAsset(TypeOf<Asset>()), nullptr);
+}
+
+// The template a CopyingGauge copies into the active scene when one is made; cleared by the copy.
+const Template* g_copyWhenMade = nullptr;
+
+// Makes a copy of a template from inside a copy that is half made: the first copy's objects and
+// components from here on are made after the second copy is whole.
+class CopyingGauge final : public Gauge {
+public:
+    CopyingGauge() {
+        if (const Template* copy = std::exchange(g_copyWhenMade, nullptr))
+            copy->Instantiate(World::Current(), *World::Current().ActiveScene());
+    }
+};
+
+TEST_F(TemplateTest, ACopyMadeWhileAnotherIsHalfMadeLeavesBothWhole) {
+    static const bool defined = (DefineType<CopyingGauge>("ContentTest.CopyingGauge").Base<Gauge>(), true);
+    (void)defined;
+    TempDir folder;
+    std::ofstream(folder.Path() / "post.json") << R"({"template": {
+        "name": "Post", "id": "post", "components": [{"type": "ContentTest.Gauge", "id": "base"}],
+        "children": [{
+            "name": "Arm", "id": "arm",
+            "components": [
+                {"type": "ContentTest.CopyingGauge", "id": "copying"},
+                {"type": "ContentTest.Dashboard",
+                 "fields": {"needles": [{"ref": "base"}, {"ref": "copying"}], "owner": {"ref": "arm"}}}],
+            "children": [{
+                "name": "Tip",
+                "components": [{"type": "ContentTest.Dashboard", "fields": {"owner": {"ref": "post"}}}]}]}]}})";
+    Content posts(world, folder.Path());
+    std::vector<ContentError> errors;
+    const Template* post = posts.LoadTemplate("post.json", errors);
+    ASSERT_THAT(errors, IsEmpty());
+    ASSERT_NE(post, nullptr);
+
+    g_copyWhenMade = post;
+    GameObject& first = post->Instantiate(world, TestScene());
+    EXPECT_EQ(g_copyWhenMade, nullptr);
+    ASSERT_EQ(TestScene().RootCount(), 2u);
+    EXPECT_EQ(&TestScene().Root(0), &first);
+    for (const GameObject* copy : {&TestScene().Root(0), &TestScene().Root(1)}) {
+        ASSERT_THAT(ChildNames(*copy), ElementsAre("Arm"));
+        const GameObject& arm = copy->Child(0);
+        ASSERT_THAT(ChildNames(arm), ElementsAre("Tip"));
+        const Dashboard& armDashboard = *arm.GetComponent<Dashboard>();
+        EXPECT_THAT(armDashboard.needles, ElementsAre(RefTo(*copy->GetComponent<Gauge>()),
+                                                      RefTo<Gauge>(*arm.GetComponent<CopyingGauge>())));
+        EXPECT_EQ(armDashboard.owner.Get(), &arm);
+        EXPECT_EQ(arm.Child(0).GetComponent<Dashboard>()->owner.Get(), copy);
+    }
 }
 
 } // namespace
