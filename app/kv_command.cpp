@@ -70,14 +70,27 @@ bool Store(SqliteKeyValueStore& store, const std::string& key, const StoredValue
     return store.SetString(key, std::get<std::string>(value));
 }
 
+// No store there, and nothing in the way of one: its folder, or the nearest of that folder's
+// ancestors that exists, is a folder. (A data folder that is a file is an unusable store instead.)
+bool NeverMade(const std::filesystem::path& store) {
+    std::error_code error;
+    if (std::filesystem::exists(store, error) || error) return false;
+    std::filesystem::path folder = store.parent_path();
+    while (!folder.empty() && !std::filesystem::exists(folder, error)) {
+        if (error) return false;
+        folder = folder.parent_path();
+    }
+    return folder.empty() || std::filesystem::is_directory(folder, error);
+}
+
 int List(SqliteKeyValueStore& store, std::ostream& out) {
     for (const KeyValueEntry& entry : store.List())
         out << entry.key << '\t' << TypeName(entry.value) << '\t' << FormatValue(entry.value) << '\n';
     return 0;
 }
 
-int Get(SqliteKeyValueStore& store, const std::string& key, std::ostream& out, std::ostream& err) {
-    const std::optional<StoredValue> value = store.Find(key);
+int Get(const std::optional<StoredValue>& value, const std::string& key, std::ostream& out,
+        std::ostream& err) {
     if (!value) {
         err << "no such key: " << key << '\n';
         return 1;
@@ -120,9 +133,14 @@ int RunKvCommand(const KvCommand& command, const std::filesystem::path& dataDir,
             return 2;
         }
     }
-    SqliteKeyValueStore store(SqliteKeyValueStore::DefaultPath(dataDir));
-    // Reads of a store that is not there would look like an empty one; writes report for themselves.
-    if (!store.IsOpen() && (command.verb == KvCommand::Verb::List || command.verb == KvCommand::Verb::Get)) {
+    const std::filesystem::path path = SqliteKeyValueStore::DefaultPath(dataDir);
+    const bool reads = command.verb == KvCommand::Verb::List || command.verb == KvCommand::Verb::Get;
+    // A store that was never made holds no key, and a look at it makes nothing: no store, no folder.
+    if (reads && NeverMade(path))
+        return command.verb == KvCommand::Verb::List ? 0 : Get(std::nullopt, command.key, out, err);
+    SqliteKeyValueStore store(path);
+    // Reads of a store that cannot be opened would look like an empty one; writes report for themselves.
+    if (!store.IsOpen() && reads) {
         err << "cannot open the key-value store " << store.Path().string() << '\n';
         return 1;
     }
@@ -130,7 +148,7 @@ int RunKvCommand(const KvCommand& command, const std::filesystem::path& dataDir,
     case KvCommand::Verb::List:
         return List(store, out);
     case KvCommand::Verb::Get:
-        return Get(store, command.key, out, err);
+        return Get(store.Find(command.key), command.key, out, err);
     case KvCommand::Verb::Set:
         return Set(store, command.key, *value, out, err);
     case KvCommand::Verb::Delete:
