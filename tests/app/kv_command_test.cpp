@@ -130,6 +130,17 @@ TEST_F(KvCommandTest, DeleteRemovesTheKey) {
     EXPECT_EQ(Run({Verb::Get, "level", "", ValueType::Auto}).code, 1);
 }
 
+TEST_F(KvCommandTest, ReadsOfAStoreNeverMadeFindNoKeyAndMakeNothing) {
+    const std::filesystem::path data = dir.Path() / "fresh" / "data";
+    const Outcome list = RunIn(data, {Verb::List, "", "", ValueType::Auto});
+    EXPECT_EQ(list.code, 0);
+    EXPECT_EQ(list.out, "");
+    const Outcome get = RunIn(data, {Verb::Get, "level", "", ValueType::Auto});
+    EXPECT_EQ(get.code, 1);
+    EXPECT_EQ(get.err, "no such key: level\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "fresh"));
+}
+
 TEST_F(KvCommandTest, NothingIsConfirmedThatIsNotStored) {
     test::WriteFile(dir.Path() / "a-file", "not a folder");
     const std::filesystem::path unusable = dir.Path() / "a-file";
