@@ -10,12 +10,14 @@
 #include "tests/support/temp_content.h"
 #include "tests/support/temp_dir.h"
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace rl::test {
@@ -94,7 +96,9 @@ TEST(PlayLogFileTest, ARunLeavesEveryLineItLoggedInTheDataFolder) {
     for (const std::string& line : log.Lines()) {
         // "<level>: <message>\n" as captured, "<date> <time> [<level>] <message>\n" in the file.
         const std::size_t colon = line.find(": ");
-        EXPECT_THAT(file, ::testing::HasSubstr("[" + line.substr(0, colon) + "] " + line.substr(colon + 2)));
+        const std::string_view level = std::string_view(line).substr(0, colon);
+        const std::string_view message = std::string_view(line).substr(colon + 2);
+        EXPECT_THAT(file, ::testing::HasSubstr(fmt::format("[{}] {}", level, message)));
     }
 }
 
