@@ -104,9 +104,10 @@ int Run(int argc, char** argv) {
         return app.exit(e) == 0 ? 0 : kUsage;
     }
 
+    // Before any command: the model command finds each model's codec through its registered type.
+    rl::RegisterGameTypes();
     if (kvApp->parsed()) return rl::RunKvCommand(kv, dataDir, std::cout, std::cerr);
     if (modelApp->parsed()) return rl::RunModelCommand(model, dataDir, std::cin, std::cout, std::cerr);
-    rl::RegisterGameTypes();
     if (validate->count() != 0) return rl::ValidateContentCommand(validateDir, std::cout, std::cerr);
     if (!headless) rl::log::Info(nullptr, "There is no window yet: running headless.");
     return rl::PlayHeadless({dataDir, contentDir, frames});

@@ -10,6 +10,8 @@
 namespace rl {
 
 int PlayHeadless(const PlayOptions& options) {
+    // First, so that the file has the whole run; gone only after the world (and its loader thread).
+    const log::FileLog logFile(options.dataDir);
     FileModelSerializer::SetDataFolder(options.dataDir);
     SqliteKeyValueStore store(SqliteKeyValueStore::DefaultPath(options.dataDir));
     World world({&store, nullptr, options.contentDir});

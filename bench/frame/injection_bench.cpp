@@ -7,8 +7,9 @@
 // level root carries two components whose Construct takes the sibling component (Local), one of
 // the level root's components (found from the injecting object through the hierarchy) and one
 // service (Global). The hand-wired version walks the same tree, finds the sibling with
-// GetComponent, the level component with GetComponentInParent from the component's own object,
-// takes the service from a Ref it holds, and calls the same Construct.
+// GetComponent, takes the level component and the service from Refs it looked up once (as the
+// pass finds each of them once and keeps it for the rest of the pass), and calls the same
+// Construct.
 
 #include "bench/support/alloc_counter.h"
 #include "bench/support/bench_types.h"
@@ -82,11 +83,14 @@ public:
 
 // [SECTION] The level's components.
 
-// What the hand-wired walk needs: where the services are.
-struct HandServices {
+// What the hand-wired walk holds, looked up once: the services and the level root's components.
+struct HandHeld {
     Ref<PhysicsWorld> physics;
     Ref<AudioMixer> audio;
     Ref<Telemetry> telemetry;
+    Ref<TrackSurface> surface;
+    Ref<RaceClock> clock;
+    Ref<WeatherState> weather;
 
     template <class G>
     Ref<G> Get() const {
@@ -94,8 +98,14 @@ struct HandServices {
             return physics;
         else if constexpr (std::is_same_v<G, AudioMixer>)
             return audio;
-        else
+        else if constexpr (std::is_same_v<G, Telemetry>)
             return telemetry;
+        else if constexpr (std::is_same_v<G, TrackSurface>)
+            return surface;
+        else if constexpr (std::is_same_v<G, RaceClock>)
+            return clock;
+        else
+            return weather;
     }
 };
 
@@ -107,7 +117,7 @@ Ref<T> RefOrNull(T* component) {
 // The common face of the level's components, for the hand-wired walk and for validation.
 class WiredPart : public Component {
 public:
-    virtual void WireByHand(const HandServices& services) = 0;
+    virtual void WireByHand(const HandHeld& held) = 0;
     // What the last Construct received: Local, Parent, Global.
     virtual std::array<const void*, 3> Wired() const = 0;
     // Forgets what Construct received, so that a check sees only what the next wiring sets.
@@ -120,10 +130,9 @@ public:
 template <class Self, class L, class P, class G>
 class Part : public WiredPart {
 public:
-    void WireByHand(const HandServices& services) override {
-        GameObject& object = GetGameObject();
-        static_cast<Self*>(this)->Construct(RefOrNull(object.GetComponent<L>()),
-                                            RefOrNull(object.GetComponentInParent<P>()), services.Get<G>());
+    void WireByHand(const HandHeld& held) override {
+        static_cast<Self*>(this)->Construct(RefOrNull(GetGameObject().GetComponent<L>()), held.Get<P>(),
+                                            held.Get<G>());
     }
     std::array<const void*, 3> Wired() const override { return {_local.Get(), _parent.Get(), _global.Get()}; }
     void Unwire() override { Store({}, {}, {}); }
@@ -260,14 +269,17 @@ public:
                 }
             }
         });
-        Di::TryResolveGlobally(_services.physics);
-        Di::TryResolveGlobally(_services.audio);
-        Di::TryResolveGlobally(_services.telemetry);
+        Di::TryResolveGlobally(_held.physics);
+        Di::TryResolveGlobally(_held.audio);
+        Di::TryResolveGlobally(_held.telemetry);
+        _held.surface = RefOrNull(_level->GetComponent<TrackSurface>());
+        _held.clock = RefOrNull(_level->GetComponent<RaceClock>());
+        _held.weather = RefOrNull(_level->GetComponent<WeatherState>());
         CollectParts(*_level);
     }
 
     GameObject& Level() { return *_level; }
-    const HandServices& Services() const { return _services; }
+    const HandHeld& Held() const { return _held; }
     const std::vector<WiredPart*>& Parts() const { return _parts; }
 
     // What each part received, in hierarchy order.
@@ -290,7 +302,7 @@ private:
     MemoryKeyValueStore _store;
     World _world{WorldServices{&_store, nullptr, {}}};
     GameObject* _level = nullptr;
-    HandServices _services;
+    HandHeld _held;
     std::vector<WiredPart*> _parts;
 };
 
@@ -298,13 +310,13 @@ private:
 
 // Finds every component that needs wiring the way the pass does (by its registered type) and
 // wires it with direct lookups.
-void WireByHand(GameObject& object, const HandServices& services, TypeId partType) {
+void WireByHand(GameObject& object, const HandHeld& held, TypeId partType) {
     for (std::size_t i = 0; i < object.ComponentCount(); ++i) {
         Component& component = object.ComponentAt(i);
-        if (IsAssignable(component.Type(), partType)) static_cast<WiredPart&>(component).WireByHand(services);
+        if (IsAssignable(component.Type(), partType)) static_cast<WiredPart&>(component).WireByHand(held);
     }
     for (std::size_t i = 0; i < object.ChildCount(); ++i)
-        WireByHand(object.Child(i), services, partType);
+        WireByHand(object.Child(i), held, partType);
 }
 
 // [SECTION] Checks and counters.
@@ -329,7 +341,7 @@ bool Validate(benchmark::State& state, BenchScene& scene) {
     Di::Inject(scene.Level(), DependencySources::All);
     std::vector<std::array<const void*, 3>> byPass = scene.Snapshot();
     ClearWiring(scene);
-    WireByHand(scene.Level(), scene.Services(), TypeOf<WiredPart>());
+    WireByHand(scene.Level(), scene.Held(), TypeOf<WiredPart>());
     std::vector<std::array<const void*, 3>> byHand = scene.Snapshot();
     static const char* const kRoles[] = {"Local", "Parent", "Global"};
     for (std::size_t i = 0; i < parts.size(); ++i) {
@@ -388,13 +400,13 @@ void BM_InjectionPass(benchmark::State& state) {
 void BM_HandWiring(benchmark::State& state) {
     BenchScene scene(static_cast<int>(state.range(0)));
     if (!AllocationCounterIsLive(state) || !Validate(state, scene)) return;
-    const HandServices& services = scene.Services();
+    const HandHeld& held = scene.Held();
     TypeId partType = TypeOf<WiredPart>();
-    WireByHand(scene.Level(), services, partType);
+    WireByHand(scene.Level(), held, partType);
 
     std::uint64_t before = bench::alloc_counter::Count();
     for (auto _ : state) {
-        WireByHand(scene.Level(), services, partType);
+        WireByHand(scene.Level(), held, partType);
         benchmark::ClobberMemory();
     }
     SetCounters(state, scene.Parts().size(), bench::alloc_counter::Count() - before);

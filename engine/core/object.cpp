@@ -2,30 +2,13 @@
 
 #include "engine/core/type_info.h"
 
-#include <vector>
-
 namespace rl {
-namespace {
-
-struct Slot {
-    Object* object = nullptr;
-    uint32_t generation = 1;
-    bool used = false;
-};
-
-struct Table {
-    std::vector<Slot> slots;
-    std::vector<uint32_t> free;
-};
-
-Table& TheTable() {
-    static Table table;
-    return table;
-}
-
-} // namespace
 
 namespace object_table {
+
+using detail::Slot;
+using detail::Table;
+using detail::TheTable;
 
 ObjectId Allocate(Object* object) {
     Table& table = TheTable();
@@ -51,12 +34,6 @@ void Release(ObjectId id) {
     slot.used = false;
     if (++slot.generation == 0) slot.generation = 1; // 0 is reserved for the null id
     table.free.push_back(id.index);
-}
-
-bool IsAlive(ObjectId id) {
-    const Table& table = TheTable();
-    return !id.IsNull() && id.index < table.slots.size() && table.slots[id.index].used &&
-           table.slots[id.index].generation == id.generation;
 }
 
 Object* Find(ObjectId id) {

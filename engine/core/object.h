@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace rl {
 
@@ -29,9 +30,32 @@ namespace object_table {
 ObjectId Allocate(Object* object);
 // The slot is free again; every id of it reads as dead.
 void Release(ObjectId id);
-bool IsAlive(ObjectId id);
 // The engine object behind a live id, or null.
 Object* Find(ObjectId id);
+
+namespace detail {
+struct Slot {
+    Object* object = nullptr;
+    uint32_t generation = 1;
+    bool used = false;
+};
+struct Table {
+    std::vector<Slot> slots;
+    std::vector<uint32_t> free;
+};
+// In the header so that IsAlive, asked on every use of a Ref and for every injected argument,
+// compiles down to a few loads where it is called.
+inline Table& TheTable() {
+    static Table table;
+    return table;
+}
+} // namespace detail
+
+inline bool IsAlive(ObjectId id) {
+    const detail::Table& table = detail::TheTable();
+    return !id.IsNull() && id.index < table.slots.size() && table.slots[id.index].used &&
+           table.slots[id.index].generation == id.generation;
+}
 } // namespace object_table
 
 // The root of engine objects. Objects are made only through the engine's factories

@@ -18,6 +18,9 @@ constexpr DependencySource operator|(DependencySource a, DependencySource b) {
 constexpr bool HasSource(DependencySource set, DependencySource flag) {
     return (static_cast<int>(set) & static_cast<int>(flag)) != 0;
 }
+constexpr DependencySource Without(DependencySource set, DependencySource flag) {
+    return static_cast<DependencySource>(static_cast<int>(set) & ~static_cast<int>(flag));
+}
 
 namespace DependencySources {
 inline constexpr DependencySource All = static_cast<DependencySource>(30);

@@ -15,24 +15,33 @@ std::vector<std::vector<std::unique_ptr<ArgumentsArray>>>& FreeArrays() {
     return byLength;
 }
 
-bool IsAffected(const Component& component, const std::function<bool(const Component&)>& extraCondition) {
-    if (component.Type() == TypeOf<Resolver>()) return false;
+// Resolver is final: its exact type is the only one that matches, so no assignability walk. The
+// pass asks for every component and child, so the type comes in from the caller.
+bool IsAffected(const Component& component, TypeId resolverType,
+                const std::function<bool(const Component&)>& extraCondition) {
+    if (component.Type() == resolverType) return false;
     if (extraCondition && extraCondition(component)) return true;
     return !component.Type()->Constructs().empty();
 }
 
+bool HasResolver(const GameObject& object, TypeId resolverType) {
+    for (std::size_t i = 0; i < object.ComponentCount(); ++i)
+        if (object.ComponentAt(i).Type() == resolverType) return true;
+    return false;
+}
+
 // Depth first from `object`; each subtree that carries its own Resolver is left to it.
-void CollectOutsideNested(GameObject& object, int depth,
+void CollectOutsideNested(GameObject& object, int depth, TypeId resolverType,
                           const std::function<bool(const Component&)>& extraCondition,
                           std::vector<AffectedComponent>& affected) {
     for (std::size_t i = 0; i < object.ComponentCount(); ++i) {
         Component& component = object.ComponentAt(i);
-        if (IsAffected(component, extraCondition)) affected.push_back({&component, depth});
+        if (IsAffected(component, resolverType, extraCondition)) affected.push_back({&component, depth});
     }
     for (std::size_t i = 0; i < object.ChildCount(); ++i) {
         GameObject& child = object.Child(i);
-        if (child.GetComponent(TypeOf<Resolver>())) continue;
-        CollectOutsideNested(child, depth + 1, extraCondition, affected);
+        if (HasResolver(child, resolverType)) continue;
+        CollectOutsideNested(child, depth + 1, resolverType, extraCondition, affected);
     }
 }
 
@@ -84,7 +93,7 @@ void GetAffectedComponents(GameObject& root, const std::function<bool(const Comp
     // Nested Resolvers count whether their objects are active or not: one on an inactive object
     // injects its subtree itself when that object first wakes, so the outer pass must leave that
     // subtree alone or it would be injected twice.
-    CollectOutsideNested(root, 0, extraCondition, affected);
+    CollectOutsideNested(root, 0, TypeOf<Resolver>(), extraCondition, affected);
 }
 
 void WarmUp(GameObject& root) {
@@ -97,11 +106,9 @@ void WarmUp(GameObject& root) {
 void WarmUp(TypeId type) {
     if (!type) throw ArgumentNullError("type");
     type->Ancestors();
-    for (const ConstructBinding& binding : type->Constructs()) {
+    for (const ConstructBinding& binding : type->Constructs())
         for (const ParamInfo& parameter : binding.op->parameters)
             parameter.type->Ancestors();
-        ReturnArgumentsArray(RentArgumentsArray(binding.op->parameters.size()));
-    }
 }
 
 void WarmUp(std::span<const TypeId> types) {

@@ -42,15 +42,15 @@ bool HasAtLeastOneConstructor(const Component* component);
 void GetAffectedComponents(GameObject& root, const std::function<bool(const Component&)>& extraCondition,
                            std::vector<AffectedComponent>& affected);
 
-// Fills the derived type tables and the argument-array pool ahead of time, so that the first pass
-// over these components or types allocates no more than later ones.
+// Fills the derived type tables ahead of time, so that the first pass over these components or
+// types builds none of them. (A pass keeps its own argument and plan lists in its pooled resolver.)
 void WarmUp(GameObject& root);
 void WarmUp(TypeId type);
 void WarmUp(std::span<const TypeId> types);
 // Drops the pooled argument arrays.
 void InvalidateCache();
 
-// Argument arrays, pooled per length.
+// Argument arrays for creating plain objects, pooled per length.
 std::unique_ptr<ArgumentsArray> RentArgumentsArray(std::size_t length);
 void ReturnArgumentsArray(std::unique_ptr<ArgumentsArray> array);
 

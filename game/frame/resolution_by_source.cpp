@@ -7,12 +7,15 @@
 namespace rl::ResolutionBySource {
 namespace {
 
+bool CanBeComponent(TypeId type) {
+    return type->isComponent || type->kind == TypeKind::Interface;
+}
+
 bool TryResolveInHierarchy(const ResolutionContext& context, TypeId type, DependencySource sources,
                            AnyRef& found, DependencySource& actualSource) {
-    if (!type->isComponent && type->kind != TypeKind::Interface) return false;
+    if (!CanBeComponent(type)) return false;
     Component* hit = nullptr;
-    if (HasSource(sources, DependencySource::Local) &&
-        (hit = context.Component->GetGameObject().GetComponent(type)))
+    if ((hit = FindLocal(*context.Component, type, sources)))
         actualSource = DependencySource::Local;
     else if (HasSource(sources, DependencySource::Children) &&
              (hit = context.Resolver->GetComponentInChildren(type)))
@@ -26,6 +29,11 @@ bool TryResolveInHierarchy(const ResolutionContext& context, TypeId type, Depend
 }
 
 } // namespace
+
+Component* FindLocal(Component& component, TypeId type, DependencySource sources) {
+    if (!HasSource(sources, DependencySource::Local) || !CanBeComponent(type)) return nullptr;
+    return component.GetGameObject().GetComponent(type);
+}
 
 bool TryResolve(const ResolutionContext& context, TypeId type, DependencySource sources, AnyRef& found,
                 DependencySource& actualSource) {

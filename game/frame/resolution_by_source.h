@@ -25,6 +25,10 @@ namespace ResolutionBySource {
 bool TryResolve(const ResolutionContext& context, TypeId type, DependencySource sources, AnyRef& found,
                 DependencySource& actualSource);
 
+// The Local step alone: the first component on `component`'s own object assignable to `type`, or
+// null when there is none, the sources leave Local out or the type cannot be a component.
+rl::Component* FindLocal(rl::Component& component, TypeId type, DependencySource sources);
+
 // The same search without creating anything: in the hierarchy, then the root containers' safe
 // check. The per-pass cache is not consulted.
 bool CanBeResolvedSafe(DependencySource sources, GameObject& injectingObject, Component& component,

@@ -20,9 +20,13 @@ void ResolverReport::Generate() {
             DependencySource source = DependencySource::None;
             bool found = _resolver.CanBeResolvedSafe(*a.component, type, source);
             data.Dependencies.push_back({type, source});
-            // A component that cannot be injected fails the pass whatever is found for it, so its
-            // dependencies count neither way.
-            if (data.Injectable) (found ? _resolved : _notResolved).push_back({a.component, type});
+            // A component that cannot be injected fails the pass whatever is missing for it, so
+            // only an injectable one's missing dependency is one to fix; what would be found is
+            // found either way.
+            if (found)
+                _resolved.push_back({a.component, type});
+            else if (data.Injectable)
+                _notResolved.push_back({a.component, type});
         }
         if (!data.Injectable) _notInjectable.push_back(a.component);
         _componentsData.push_back(std::move(data));

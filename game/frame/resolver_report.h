@@ -48,8 +48,9 @@ public:
     // (Re)builds the report from the hierarchy as it is now.
     void Generate();
 
-    // Of the injectable components: the dependencies that would be found, and those that would not.
+    // Every dependency that would be found, of every component the pass reaches.
     const std::vector<ComponentDependency>& Resolved() const { return _resolved; }
+    // The dependencies that would not be found, of the injectable components only.
     const std::vector<ComponentDependency>& NotResolved() const { return _notResolved; }
     // Components with a Construct operation that takes something other than a Ref.
     const std::vector<rl::Component*>& NotInjectable() const { return _notInjectable; }

@@ -18,6 +18,7 @@ bool TypedCache::TryRegister(const AnyRef& object, AnyRef* registered) {
     });
     _all.push_back(object);
     _byType.emplace_back(object.type, object);
+    ++_version;
     return true;
 }
 
@@ -51,6 +52,7 @@ void TypedCache::AddAllObjectsTo(ObjectSet& target) const {
 void TypedCache::Clear() {
     _all.clear();
     _byType.clear();
+    ++_version;
 }
 
 } // namespace rl

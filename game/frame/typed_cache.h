@@ -8,6 +8,7 @@
 #include "engine/core/ref.h"
 #include "game/frame/object_set.h"
 
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -25,9 +26,14 @@ public:
     void AddAllObjectsTo(ObjectSet& target) const;
     void Clear();
 
+    // Moves on whenever an answer of TryGet may change: a registration or a Clear. A found answer
+    // never changes until the next Clear; only a miss may turn into a hit.
+    uint64_t Version() const { return _version; }
+
 private:
     std::vector<AnyRef> _all;
     std::vector<std::pair<TypeId, AnyRef>> _byType;
+    uint64_t _version = 1;
 };
 
 } // namespace rl

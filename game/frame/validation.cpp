@@ -11,44 +11,48 @@
 namespace rl {
 namespace {
 
-const GameObject& Checked(const Component* context, TypeId type) {
-    if (!context) throw ArgumentNullError("context");
+const GameObject& Checked(RequireContext context, TypeId type) {
+    if (!context.SceneObject()) throw ArgumentNullError("context");
     if (!type) throw ArgumentNullError("type");
-    return context->GetGameObject();
+    return *context.SceneObject();
 }
 
 } // namespace
 
-Component& Require(const Component* context, TypeId type) {
+RequireContext::RequireContext(const Component* component)
+    : _object(component ? &component->GetGameObject() : nullptr) {}
+
+Component& Require(RequireContext context, TypeId type) {
     const GameObject& object = Checked(context, type);
     if (Component* found = object.GetComponent(type)) return *found;
     throw ComponentValidationError(type, object.Name());
 }
 
-Component& RequireInParent(const Component* context, TypeId type) {
+Component& RequireInParent(RequireContext context, TypeId type) {
     const GameObject& object = Checked(context, type);
     if (Component* found = object.GetComponentInParent(type)) return *found;
     throw ParentComponentValidationError(type, object.Name());
 }
 
-Component& RequireInChildren(const Component* context, TypeId type) {
+Component& RequireInChildren(RequireContext context, TypeId type) {
     const GameObject& object = Checked(context, type);
     if (Component* found = object.GetComponentInChildren(type)) return *found;
     throw ChildrenComponentValidationError(type, object.Name());
 }
 
-Object& RequireAnywhere(const Component* context, TypeId type) {
+Object& RequireAnywhere(RequireContext context, TypeId type) {
     if (!type) throw ArgumentNullError("type");
-    World& world = context ? context->GetWorld() : World::Current();
+    const GameObject* asking = context.SceneObject();
+    World& world = asking ? asking->GetWorld() : World::Current();
     ListPool<Component*>::Scoped found;
     world.FindObjectsOfType(type, *found);
     if (!found->empty()) return *found->front();
     if (IsAssignable(type, TypeOf<Asset>()))
         if (Asset* asset = world.FindAsset(type)) return *asset;
-    throw AnywhereComponentValidationError(type, context ? context->GetGameObject().Name() : std::string());
+    throw AnywhereComponentValidationError(type, asking ? asking->Name() : std::string());
 }
 
-Component& RequireFromAnchor(const Component* context, TypeId type) {
+Component& RequireFromAnchor(RequireContext context, TypeId type) {
     Checked(context, type);
     GameObject& anchorObject = RequireInParent<IAnchor>(context).AnchorObject();
     if (Component* found = anchorObject.GetComponentInChildren(type)) return *found;

@@ -11,11 +11,12 @@ namespace rl {
 
 int PrefsLevelProgress::NextLevelIndex() {
     int stored = GetWorld().KeyValues().GetInt(kKey, 0);
-    if (stored < 0) {
+    if (stored >= 0) return stored;
+    // Clamped, where an index outside the level sequence is refused: a damaged store never blocks play.
+    if (!_warnedNegative)
         log::Warning(this, "The stored level index {} is negative; playing from the first level.", stored);
-        return 0;
-    }
-    return stored;
+    _warnedNegative = true;
+    return 0;
 }
 
 void PrefsLevelProgress::OnPassed() {

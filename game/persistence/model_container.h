@@ -79,8 +79,9 @@ protected:
         if (due) ForceSaveChanges();
     }
 
+    // Flushed as on quit: an application in the background may be ended without another call.
     void OnApplicationPause(bool paused) override {
-        if (paused) ForceSaveChanges();
+        if (paused) CleanUp();
     }
     void OnDisable() override { CleanUp(); }
     void OnApplicationQuit() override { CleanUp(); }

@@ -1,74 +1,33 @@
 #include "game/persistence/model_container_codec.h"
 
 #include "engine/core/errors.h"
-#include "engine/serialization/base64.h"
-#include "engine/serialization/serialization_limits.h"
-#include "game/persistence/model_encodings.h"
-#include "game/persistence/xml_model_encoding.h"
 
-#include <array>
+#include <deque>
+#include <string>
 
 namespace rl {
 
 namespace {
 
-const RijndaelKey& RequireKey(const RijndaelKey* key) {
-    if (!key) throw ArgumentNullError("key");
-    return *key;
-}
-
-template <class T>
-std::string EncodeIn(const T& model, ModelFileEncoding encoding, const RijndaelKey* key) {
-    if (encoding == ModelFileEncoding::Xml) return EncodeXmlModel(model);
-    const std::vector<uint8_t> binary = EncodeBinary(model);
-    std::string bytes(binary.begin(), binary.end());
-    if (encoding == ModelFileEncoding::Base64) return EncodeBase64(bytes);
-    if (encoding == ModelFileEncoding::Rijndael) return EncryptRijndael(bytes, RequireKey(key));
-    return bytes;
-}
-
-// Refuses what the readers would refuse, before anything is written: a list or a string over its
-// limit, and a file over the size limit (XML and Base64 make a file larger than its model).
-template <class T>
-std::string Encode(const void* model, ModelFileEncoding encoding, const RijndaelKey* key) {
-    const T& typed = *static_cast<const T*>(model);
-    RequireWritable(typed);
-    std::string bytes = EncodeIn(typed, encoding, key);
-    RequireFileWithinLimit("the encoded " + std::string(ModelDescription<T>::ClassName), bytes.size());
-    return bytes;
-}
-
-template <class T>
-std::any Decode(std::string_view bytes, ModelFileEncoding encoding, const RijndaelKey* key) {
-    // Before the transforms, which would copy the whole of it.
-    RequireFileWithinLimit("the file", bytes.size());
-    if (encoding == ModelFileEncoding::Xml) return DecodeXmlModel<T>(bytes);
-    std::string binary = encoding == ModelFileEncoding::Base64     ? DecodeBase64(bytes)
-                         : encoding == ModelFileEncoding::Rijndael ? DecryptRijndael(bytes, RequireKey(key))
-                                                                   : std::string(bytes);
-    return DecodeBinary<T>(std::span(reinterpret_cast<const uint8_t*>(binary.data()), binary.size()));
-}
-
-template <class T>
-ModelCodec CodecOf() {
-    return {TypeOf<T>(),
-            ModelDescription<T>::ClassName,
-            &Encode<T>,
-            &Decode<T>,
-            [](const std::any& model) { return ToJson(std::any_cast<const T&>(model)); },
-            [](const nlohmann::json& json, ModelFileEncoding encoding, const RijndaelKey* key) {
-                const T model = FromJson<T>(json);
-                return Encode<T>(&model, encoding, key);
-            }};
-}
-
-const std::array<ModelCodec, 2>& Codecs() {
-    static const std::array<ModelCodec, 2> codecs = {CodecOf<CarsData>(),
-                                                     CodecOf<ConstructionPlacementModel>()};
+// A deque, so that the codecs handed out stay where they are as more are registered.
+std::deque<ModelCodec>& Codecs() {
+    static std::deque<ModelCodec> codecs;
     return codecs;
 }
 
 } // namespace
+
+void RegisterModelCodec(const ModelCodec& codec) {
+    if (!codec.type) throw ArgumentNullError("codec.type");
+    for (const ModelCodec& known : Codecs()) {
+        if (known.type == codec.type)
+            throw InvalidOperationError("The model type " + codec.type->name + " is registered twice.");
+        if (known.className == codec.className)
+            throw InvalidOperationError("Two model types are registered as " + std::string(codec.className) +
+                                        ".");
+    }
+    Codecs().push_back(codec);
+}
 
 const ModelCodec* FindModelCodec(TypeId modelType) {
     for (const ModelCodec& codec : Codecs())

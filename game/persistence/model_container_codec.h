@@ -2,6 +2,9 @@
 // The one place that knows how each persistent model is kept in a file: for every model class, its
 // binary and XML forms, the Base64 and Rijndael wrappings of the binary form, and its JSON form
 // for the `ridgeline model` command. The serializers and that command both go through it.
+//
+// A model type has a codec once it is registered (DefineModel, model_container_types.h): the
+// codec is made from the type's description (model_codec_of.h) and found by the type itself.
 
 #include "engine/core/type_info.h"
 #include "engine/serialization/rijndael.h"
@@ -31,7 +34,11 @@ struct ModelCodec {
                               const RijndaelKey* key) = nullptr;
 };
 
-// Null for a type that is not a persistent model.
+// Makes the codec's model type a persistent model. InvalidOperationError for a type or a class
+// name that has one already: the files of two models must never be read as each other's.
+void RegisterModelCodec(const ModelCodec& codec);
+
+// Null for a type that is not a registered persistent model.
 const ModelCodec* FindModelCodec(TypeId modelType);
 const ModelCodec* FindModelCodec(std::string_view className);
 

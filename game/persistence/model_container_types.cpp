@@ -19,11 +19,8 @@ void RegisterModelContainerTypes() {
     DefineType<XmlModelSerializer>("XmlModelSerializer");
     DefineType<SecureModelSerializer>("SecureModelSerializer");
     DefineType<ModelSerializationLog>("ModelSerializationLog");
-    DefineInterface<IModelContainer<CarsData>>("IModelContainer<CarsData>");
-    DefineInterface<IModelContainer<ConstructionPlacementModel>>("IModelContainer<ConstructionPlacementModel>");
-    DefineType<PersistentModelContainer<CarsData>>("PersistentModelContainer<CarsData>");
-    DefineType<PersistentModelContainer<ConstructionPlacementModel>>(
-        "PersistentModelContainer<ConstructionPlacementModel>");
+    DefineModel<CarsData>();
+    DefineModel<ConstructionPlacementModel>();
     DefineType<CarsDataContainer>("CarsDataContainer");
     DefineType<ConstructionPlacementPersistentContainer>("ConstructionPlacementPersistentContainer");
 }

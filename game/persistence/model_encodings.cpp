@@ -1,42 +1,7 @@
+// The game's own models' encodings, compiled once for every file that uses them.
 #include "game/persistence/model_encodings.h"
 
-#include "engine/serialization/nrbf_reader.h"
-#include "engine/serialization/nrbf_writer.h"
-#include "game/persistence/model_binding.h"
-
 namespace rl {
-
-template <class Model>
-std::vector<uint8_t> EncodeBinary(const Model& model) {
-    return nrbf::WriteNrbf(*binding::RecordValue(model, false));
-}
-
-template <class Model>
-Model DecodeBinary(std::span<const uint8_t> bytes) {
-    nrbf::ClassPtr root = nrbf::ReadNrbf(bytes);
-    std::string_view name = ModelDescription<Model>::ClassName;
-    // Another model's file read by mistake would otherwise come out as an empty model.
-    if (root->Name != name)
-        throw SerializationError("file holds a '" + root->Name + "', not a '" + std::string(name) + "'");
-    Model model;
-    binding::FieldsFromRecord(*root, model, std::string(name));
-    return model;
-}
-
-template <class Model>
-void RequireWritable(const Model& model) {
-    binding::RequireWithinLimits(model, std::string(ModelDescription<Model>::ClassName));
-}
-
-template <class Model>
-nlohmann::json ToJson(const Model& model) {
-    return binding::JsonOf(model);
-}
-
-template <class Model>
-Model FromJson(const nlohmann::json& json) {
-    return binding::FromJsonValue<Model>(json, std::string(ModelDescription<Model>::ClassName));
-}
 
 #define RL_SAVED_MODEL(Model)                                                                                \
     template std::vector<uint8_t> EncodeBinary<Model>(const Model&);                                         \

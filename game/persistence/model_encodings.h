@@ -4,31 +4,58 @@
 // wrong, naming the member. Members are matched by name: a missing one is an error in both, an
 // unknown one is skipped in binary files (as the platform's reader skips it) and an error in JSON.
 
+#include "engine/serialization/nrbf_reader.h"
+#include "engine/serialization/nrbf_writer.h"
 #include "engine/serialization/serialization_error.h"
 #include "game/persistence/cars_data.h"
 #include "game/persistence/construction_placement_model.h"
+#include "game/persistence/model_binding.h"
 
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace rl {
 
-template <class Model>
-std::vector<uint8_t> EncodeBinary(const Model& model);
-template <class Model>
-Model DecodeBinary(std::span<const uint8_t> bytes);
+// Defined here so that any described model has them (a test's among them); the game's own models
+// are compiled once, in model_encodings.cpp.
 
 // SerializationError naming the member when a list or a string of model is over its limit
 // (serialization_limits.h) or a string is not UTF-8: a model that no reader would take back.
 template <class Model>
-void RequireWritable(const Model& model);
+void RequireWritable(const Model& model) {
+    binding::RequireWithinLimits(model, std::string(ModelDescription<Model>::ClassName));
+}
 
 template <class Model>
-nlohmann::json ToJson(const Model& model);
+std::vector<uint8_t> EncodeBinary(const Model& model) {
+    return nrbf::WriteNrbf(*binding::RecordValue(model, false));
+}
+
 template <class Model>
-Model FromJson(const nlohmann::json& json);
+Model DecodeBinary(std::span<const uint8_t> bytes) {
+    nrbf::ClassPtr root = nrbf::ReadNrbf(bytes);
+    std::string_view name = ModelDescription<Model>::ClassName;
+    // Another model's file read by mistake would otherwise come out as an empty model.
+    if (root->Name != name)
+        throw SerializationError("file holds a '" + root->Name + "', not a '" + std::string(name) + "'");
+    Model model;
+    binding::FieldsFromRecord(*root, model, std::string(name));
+    return model;
+}
+
+template <class Model>
+nlohmann::json ToJson(const Model& model) {
+    return binding::JsonOf(model);
+}
+
+template <class Model>
+Model FromJson(const nlohmann::json& json) {
+    return binding::FromJsonValue<Model>(json, std::string(ModelDescription<Model>::ClassName));
+}
 
 #define RL_SAVED_MODEL(Model)                                                                                \
     extern template std::vector<uint8_t> EncodeBinary<Model>(const Model&);                                  \

@@ -155,5 +155,32 @@ TEST_F(CommandLineTest, AStartThatCannotLoadItsContentExits1WithOneErrorLine) {
     }
 }
 
+// The log file is the game's: the tools look at their files without making a data folder, and
+// one that writes there still writes no log.
+TEST_F(CommandLineTest, OnlyTheGameWritesALogFileAndTheToolsMakeNoDataFolder) {
+    const std::string data = Path("data").string();
+    std::ofstream(Path("cars.save")) << "not a model";
+    const std::vector<std::string> looks[] = {
+        {"--data-dir", data, "kv", "list"},
+        {"--data-dir", data, "kv", "get", "NextLevelIndex"},
+        {"--data-dir", data, "model", "dump", "--type", "CarsData", "--encoding", "binary",
+         Path("cars.save")},
+        {"--data-dir", data, "--validate", RIDGELINE_CONTENT_DIR},
+    };
+    for (const std::vector<std::string>& args : looks) {
+        SCOPED_TRACE(args[2] + " " + args[3]);
+        Run(args);
+        EXPECT_FALSE(std::filesystem::exists(Path("data")));
+    }
+    EXPECT_EQ(Run({"--data-dir", data, "kv", "set", "NextLevelIndex", "2"}).code, 0);
+    EXPECT_TRUE(std::filesystem::exists(Path("data/prefs.sqlite")));
+    EXPECT_FALSE(std::filesystem::exists(Path("data/ridgeline.log")));
+
+    const Outcome game = Run({"--data-dir", data, "--content", Path("missing").string()});
+    EXPECT_EQ(game.code, 1);
+    EXPECT_THAT(ReadFile(Path("data/ridgeline.log")), ::testing::HasSubstr("no such content folder"));
+    EXPECT_FALSE(std::filesystem::exists(Path("xdg"))) << "nothing goes to the default data folder";
+}
+
 } // namespace
 } // namespace rl::test

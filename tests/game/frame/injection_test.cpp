@@ -75,6 +75,19 @@ public:
     bool motorHadWheels = false;
 };
 
+// Two Construct operations over different types, the inherited one last; keeps what each got.
+class WheelsKeeper : public Component {
+public:
+    void Construct(Ref<IWheels> given) { wheels = given; }
+    Ref<IWheels> wheels;
+};
+
+class MarkedWheelsKeeper final : public WheelsKeeper {
+public:
+    void Construct(Ref<Marker> given) { marker = given; }
+    Ref<Marker> marker;
+};
+
 void DefineTypes() {
     DefineFrameTestTypes();
     static const bool once = [] {
@@ -89,6 +102,10 @@ void DefineTypes() {
         DefineType<ReadsInAwake>("ReadsInAwake").Base<Component>().Construct(&ReadsInAwake::Construct);
         DefineType<Motor>("Motor").Base<Component>().Construct(&Motor::Construct);
         DefineType<MotorProbe>("MotorProbe").Base<Component>().Construct(&MotorProbe::Construct);
+        DefineType<WheelsKeeper>("WheelsKeeper").Base<Component>().Construct(&WheelsKeeper::Construct);
+        DefineType<MarkedWheelsKeeper>("MarkedWheelsKeeper")
+            .Base<WheelsKeeper>()
+            .Construct(&MarkedWheelsKeeper::Construct);
         return true;
     }();
     (void)once;
@@ -191,6 +208,27 @@ TEST_F(InjectionTest, APassSharesWhatItFoundOutsideAComponentsOwnObject) {
     EXPECT_EQ(first->wheels->Label(), "own a");
     EXPECT_EQ(second->wheels->Label(), "side");
     EXPECT_EQ(third->wheels->Label(), "side");
+}
+
+// The pass remembers, per component type, what it found for each parameter: every parameter of
+// every operation gets its own type's answer, for the first component of a type and the later ones.
+TEST_F(InjectionTest, EachParameterOfEachConstructGetsItsOwnTypesSharedAnswer) {
+    std::vector<MarkedWheelsKeeper*> keepers;
+    Build("Level", [&](GameObject& level) {
+        AddResolver(level);
+        Add<Marker>(level, "level");
+        Add<Wheels>(level, "level");
+        for (const char* name : {"A", "B", "C"})
+            keepers.push_back(
+                &level.GetScene().CreateGameObject(name, &level).AddComponent<MarkedWheelsKeeper>());
+    });
+    for (const MarkedWheelsKeeper* keeper : keepers) {
+        SCOPED_TRACE(keeper->GetGameObject().Name());
+        ASSERT_TRUE(keeper->marker);
+        ASSERT_TRUE(keeper->wheels);
+        EXPECT_EQ(keeper->marker->label, "level");
+        EXPECT_EQ(keeper->wheels->Label(), "level");
+    }
 }
 
 TEST_F(InjectionTest, PlainClassesComeOnlyFromRootContainers) {

@@ -93,8 +93,10 @@ TEST_F(ResolverReportTest, ListsEveryAffectedComponentWithItsDepthAndWhereEachDe
                     ComponentResolutionData{
                         counted, 1, false, {{TypeOf<IWheels>(), S::Children}, {TypeOf<int>(), S::None}}},
                     ComponentResolutionData{garageProbe, 1, true, {{TypeOf<Garage>(), S::None}}}));
+    // What would be found counts for every component, the one that cannot be injected included.
     EXPECT_THAT(report.Resolved(), ElementsAre(ComponentDependency{markerProbe, TypeOf<Marker>()},
-                                               ComponentDependency{wheelsProbe, TypeOf<IWheels>()}));
+                                               ComponentDependency{wheelsProbe, TypeOf<IWheels>()},
+                                               ComponentDependency{counted, TypeOf<IWheels>()}));
     // The int a Construct takes makes its component not injectable; it is not a missing dependency.
     EXPECT_THAT(report.NotResolved(), ElementsAre(ComponentDependency{garageProbe, TypeOf<Garage>()}));
     EXPECT_THAT(report.NotInjectable(), ElementsAre(counted));

@@ -172,6 +172,61 @@ TEST_F(ValidationTest, MissingArgumentsAreNamed) {
     }
 }
 
+// Every untyped lookup that needs a context refuses a missing one, however it is missing.
+TEST_F(ValidationTest, TheUntypedLookupsRefuseEveryKindOfMissingContext) {
+    using Lookup = Component& (*)(RequireContext, TypeId);
+    const std::pair<const char*, Lookup> lookups[] = {
+        {"Require", &Require},
+        {"RequireInParent", &RequireInParent},
+        {"RequireInChildren", &RequireInChildren},
+        {"RequireFromAnchor", &RequireFromAnchor},
+    };
+    const std::pair<const char*, RequireContext> missing[] = {
+        {"nullptr", nullptr},
+        {"null component", static_cast<const Component*>(nullptr)},
+        {"null scene object", static_cast<const GameObject*>(nullptr)},
+    };
+    for (const auto& [name, lookup] : lookups) {
+        for (const auto& [kind, none] : missing) {
+            SCOPED_TRACE(std::string(name) + ", " + kind);
+            EXPECT_EQ(NullArgumentName([&] { lookup(none, TypeOf<Marker>()); }), "context");
+        }
+    }
+}
+
+// A scene object as the context searches exactly where its component would, and is the one named.
+TEST_F(ValidationTest, ASceneObjectContextSearchesFromThatObject) {
+    GameObject* car = nullptr;
+    BuildCar([&](GameObject& parent, GameObject& carObject, GameObject& wheel) {
+        carObject.AddComponent<Anchor>();
+        Labelled<Marker>(carObject, "own");
+        Labelled<Wheels>(parent, "parent");
+        Labelled<Wheels>(wheel, "child");
+        car = &carObject;
+    });
+    const GameObject* object = car;
+    EXPECT_EQ(&Require<Marker>(object), &Require<Marker>(context));
+    EXPECT_EQ(&RequireInParent<IWheels>(object), &RequireInParent<IWheels>(context));
+    EXPECT_EQ(RequireInParent<IWheels>(object).Label(), "parent");
+    EXPECT_EQ(RequireInChildren<IWheels>(object).Label(), "child");
+    EXPECT_EQ(&RequireFromAnchor<Marker>(object), &RequireFromAnchor<Marker>(context));
+    EXPECT_EQ(&RequireAnywhere<Marker>(object), &RequireAnywhere<Marker>(context));
+    const std::pair<const char*, std::function<void()>> failures[] = {
+        {"Component of type Wheels was not found in Car.", [&] { Require<Wheels>(object); }},
+        {"Component of type ValidationTest.TrackSettings was not found (called from Car).",
+         [&] { RequireAnywhere(object, TypeOf<TrackSettings>()); }},
+    };
+    for (const auto& [message, call] : failures) {
+        SCOPED_TRACE(message);
+        try {
+            call();
+            ADD_FAILURE() << "expected an error";
+        } catch (const ComponentValidationErrorBase& e) {
+            EXPECT_STREQ(e.what(), message);
+        }
+    }
+}
+
 TEST_F(ValidationTest, TheNearestMatchWinsInParentsAndChildren) {
     GameObject* wheelObject = nullptr;
     BuildCar([&](GameObject& parent, GameObject& car, GameObject& wheel) {

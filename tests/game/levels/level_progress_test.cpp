@@ -108,6 +108,21 @@ TEST_F(LevelProgressTest, ANegativeIndexIsNeverStoredAndAStoredOneReadsAsZero) {
     EXPECT_EQ(progress.NextLevelIndex(), 1);
 }
 
+// The index is read at every level event: a damaged store is reported once in the run, not at
+// each of them, and every read still plays from the first level.
+TEST_F(LevelProgressTest, AStoredNegativeIndexIsReportedOncePerRunHoweverOftenItIsRead) {
+    PrefsLevelProgress& progress = NewProgress();
+    LogCapture log;
+    store.SetInt(PrefsLevelProgress::kKey, -3);
+    for (int read = 0; read < 5; ++read)
+        EXPECT_EQ(progress.NextLevelIndex(), 0);
+    EXPECT_EQ(LevelUtils::GetNextLevelTemplate(&MakeSequence(3), &progress).path, "levels/0");
+    store.SetInt(PrefsLevelProgress::kKey, -7); // damaged again later in the same run
+    EXPECT_EQ(progress.NextLevelIndex(), 0);
+    EXPECT_THAT(log.LinesAt("warning"),
+                ::testing::ElementsAre(::testing::HasSubstr("stored level index -3 is negative")));
+}
+
 TEST_F(LevelProgressTest, TheLargestIndexDoesNotOverflow) {
     PrefsLevelProgress& progress = NewProgress();
     progress.SetNextLevelIndex(std::numeric_limits<int>::max());
@@ -126,7 +141,7 @@ TEST_F(LevelProgressTest, NumbersAndTemplatesDerivedFromTheStoredIndexNeverOverf
         const char* plays;
         const char* preloads;
         int afterPassing;
-        const char* readWarning; // on every read of the stored value
+        const char* readWarning; // on the first read of the stored value
         const char* passWarning; // once, where passing cannot write
     };
     const Case cases[] = {
@@ -159,8 +174,8 @@ TEST_F(LevelProgressTest, NumbersAndTemplatesDerivedFromTheStoredIndexNeverOverf
             expectWarnings(log, {c.readWarning});
         }
         LogCapture log;
-        progress.OnPassed(); // reads the stored value again
-        expectWarnings(log, {c.readWarning, c.passWarning});
+        progress.OnPassed(); // reads the stored value again, already reported
+        expectWarnings(log, {c.passWarning});
         EXPECT_EQ(store.GetInt(PrefsLevelProgress::kKey), c.afterPassing);
     }
 }

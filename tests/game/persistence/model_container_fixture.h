@@ -1,12 +1,14 @@
 #pragma once
-// A world whose model files go to a folder of the test's own, and containers of CarsData over any
-// serializer, built as the game's scenes build them (serializer and log beside the container).
+// A world whose model files go to a folder of the test's own, and containers (of CarsData unless
+// asked) over any serializer, built as the game's scenes build them (serializer and log beside the
+// container).
 
 #include "game/persistence/model_container_types.h"
 #include "game/persistence/model_serialization_log.h"
 #include "tests/engine/storage/storage_test_support.h"
 #include "tests/support/world_fixture.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,13 +24,15 @@ class ModelContainerTest : protected ModelFolder, public WorldTest {
 protected:
     ModelContainerTest() { FileModelSerializer::SetDataFolder(dir.Path()); }
 
-    template <class Serializer>
-    CarsDataContainer& Make() {
-        CarsDataContainer* container = nullptr;
+    // `configure` sets the serializer's designer fields before it wakes.
+    template <class Serializer, class Container = CarsDataContainer>
+    Container& Make(const std::function<void(Serializer&)>& configure = {}) {
+        Container* container = nullptr;
         Build("cars", [&](GameObject& object) {
-            object.AddComponent<Serializer>();
+            Serializer& serializer = object.AddComponent<Serializer>();
+            if (configure) configure(serializer);
             object.AddComponent<ModelSerializationLog>();
-            container = &object.AddComponent<CarsDataContainer>();
+            container = &object.AddComponent<Container>();
         });
         return *container;
     }

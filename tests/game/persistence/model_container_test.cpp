@@ -1,16 +1,63 @@
 // Persistent model containers over each file encoding: round trips, and damaged files that give an
 // error, a backup and an empty model instead of a silent loss.
 
+#include "engine/core/errors.h"
 #include "engine/serialization/serialization_limits.h"
 #include "game/persistence/binary_model_serializer.h"
 #include "game/persistence/model_container_codec.h"
 #include "game/persistence/secure_model_serializer.h"
 #include "game/persistence/xml_model_serializer.h"
+#include "tests/game/frame/entities/designer_field.h"
 #include "tests/game/persistence/model_container_fixture.h"
 
 #include <functional>
 
 namespace rl {
+
+// A model the game does not have, registered by this test only; its class name in the files is not
+// its C++ name, so that only a lookup by type finds its codec.
+struct LapEntry {
+    std::string Track;
+    int32_t Milliseconds = 0;
+    bool operator==(const LapEntry&) const = default;
+};
+
+struct LapBookModel {
+    std::vector<LapEntry> Laps;
+    std::vector<int32_t> Podiums;
+    std::string Driver;
+    bool operator==(const LapBookModel&) const = default;
+};
+
+template <>
+struct ModelDescription<LapEntry> {
+    static constexpr std::string_view ClassName = "LapRecord";
+    static constexpr bool IsValueType = true;
+    static constexpr auto Fields =
+        std::make_tuple(Field{"Track", &LapEntry::Track}, Field{"Milliseconds", &LapEntry::Milliseconds});
+};
+
+template <>
+struct ModelDescription<LapBookModel> {
+    static constexpr std::string_view ClassName = "LapBook";
+    static constexpr bool IsValueType = false;
+    static constexpr auto Fields =
+        std::make_tuple(Field{"Laps", &LapBookModel::Laps}, Field{"Podiums", &LapBookModel::Podiums},
+                        Field{"Driver", &LapBookModel::Driver});
+};
+
+// Another type that claims the class name of one of the game's models.
+struct CarsDataLookalike {
+    std::string Owner;
+};
+
+template <>
+struct ModelDescription<CarsDataLookalike> {
+    static constexpr std::string_view ClassName = "CarsData";
+    static constexpr bool IsValueType = false;
+    static constexpr auto Fields = std::make_tuple(Field{"Owner", &CarsDataLookalike::Owner});
+};
+
 namespace {
 
 using test::ModelContainerTest;
@@ -113,6 +160,58 @@ TEST_F(ModelContainerTest, DamagedAndForeignFilesAreReportedKeptAsideAndStartEmp
         EXPECT_EQ(test::ReadFile(backups[0]), c.bytes);
         std::filesystem::remove(backups[0]);
     }
+}
+
+TEST_F(ModelContainerTest, AModelTypeRegisteredOutsideTheGameIsKeptByEverySerializer) {
+    static const bool once = [] {
+        DefineModel<LapBookModel>();
+        return true;
+    }();
+    (void)once;
+    using Container = PersistentModelContainer<LapBookModel>;
+    const LapBookModel saved{{{"ridge", 61250}, {"quarry", 0}}, {1, 3}, "Ada"};
+    const std::vector<std::function<Container&()>> makers = {
+        [&]() -> Container& { return Make<BinaryModelSerializer, Container>(); },
+        [&]() -> Container& { return Make<XmlModelSerializer, Container>(); },
+        [&]() -> Container& { return Make<SecureModelSerializer, Container>(); },
+        [&]() -> Container& {
+            return Make<SecureModelSerializer, Container>([](SecureModelSerializer& serializer) {
+                test::SetDesignerField(serializer, "_encryption", Encryption::RijndaelManaged);
+            });
+        },
+    };
+    for (std::size_t i = 0; i < makers.size(); ++i) {
+        SCOPED_TRACE(i);
+        std::filesystem::remove(File());
+        Container& first = makers[i]();
+        EXPECT_EQ(first.Model(), LapBookModel{});
+        first.SetModel(saved);
+        first.SaveChanges();
+        world.Step(0.016);
+        EXPECT_EQ(makers[i]().Model(), saved);
+    }
+    // The file is the LapBook's own: read by a container of another model, it is refused.
+    test::LogCapture log;
+    EXPECT_EQ(Make<XmlModelSerializer>().Model(), CarsData{});
+    EXPECT_EQ(Backups().size(), 1u);
+    EXPECT_EQ(FindModelCodec("LapBook"), FindModelCodec(TypeOf<LapBookModel>()));
+}
+
+TEST_F(ModelContainerTest, AModelTypeOrItsClassNameHasOneCodecOnly) {
+    const std::pair<const char*, ModelCodec> twice[] = {
+        {"The model type CarsData is registered twice.", ModelCodecOf<CarsData>()},
+        {"Two model types are registered as CarsData.", ModelCodecOf<CarsDataLookalike>()},
+    };
+    for (const auto& [message, codec] : twice) {
+        SCOPED_TRACE(message);
+        try {
+            RegisterModelCodec(codec);
+            ADD_FAILURE() << "expected a refusal";
+        } catch (const InvalidOperationError& e) {
+            EXPECT_STREQ(e.what(), message);
+        }
+    }
+    EXPECT_EQ(FindModelCodec("CarsData")->type, TypeOf<CarsData>());
 }
 
 TEST_F(ModelContainerTest, WritesAfterDisableAndEnableAreKept) {
