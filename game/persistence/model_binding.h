@@ -104,52 +104,39 @@ inline nrbf::Slot Int32Slot(int32_t value) {
     return {nrbf::SlotKind::Primitive, nrbf::PrimitiveType::Int32, 0, static_cast<uint32_t>(value), {}};
 }
 
-// One per class, for the document's layout of it.
+// A model's classes each have a name of their own, so it is what finds the layout of one.
 template <class T>
-inline constexpr char kClassKey = 0;
-
-// A model's document in the making, its strings views into the model.
-struct Encoder {
-    nrbf::Document Document;
-    std::vector<std::pair<const void*, uint32_t>> Layouts; // by class key: a model has only a few
-};
-
-template <class T>
-uint32_t LayoutOf(Encoder& encoder) {
-    for (const auto& [key, row] : encoder.Layouts)
-        if (key == &kClassKey<T>) return row;
-    nrbf::Document& document = encoder.Document;
-    uint32_t row = 0;
+uint32_t LayoutOf(nrbf::Document& document) {
+    const nrbf::TypeView type = TypeOf<T>(); // a list is a system class, of no library
+    for (uint32_t row = 0; row < document.Layouts.size(); ++row)
+        if (document.Layouts[row].Name == type.ClassName) return row;
+    const uint32_t row = document.AddLayout(type.ClassName, type.Library);
     if constexpr (IsVector<T>::value) {
-        using E = typename T::value_type;
-        row = document.AddLayout(ListClassName<E>(), {});
-        document.AddMember(row, "_items", ItemsTypeOf<E>());
+        document.AddMember(row, "_items", ItemsTypeOf<typename T::value_type>());
         document.AddMember(row, "_size", TypeOf<int32_t>());
         document.AddMember(row, "_version", TypeOf<int32_t>());
     } else {
-        row = document.AddLayout(ModelDescription<T>::ClassName, kGameLibrary);
         std::apply([&](const auto&... f) { (document.AddMember(row, f.Name, TypeOfField(f)), ...); },
                    ModelDescription<T>::Fields);
     }
-    encoder.Layouts.emplace_back(&kClassKey<T>, row);
     return row;
 }
 
 template <class T>
-nrbf::Slot SlotOf(Encoder& encoder, const T& value);
+nrbf::Slot SlotOf(nrbf::Document& document, const T& value);
 template <class T>
-uint32_t RecordRow(Encoder& encoder, const T& value, bool asDefault);
+uint32_t RecordRow(nrbf::Document& document, const T& value, bool asDefault);
 
 // What an unused slot of a list's backing array holds: the platform's default of the element type,
 // whose strings are null.
 template <class T>
-nrbf::Slot DefaultSlot(Encoder& encoder) {
+nrbf::Slot DefaultSlot(nrbf::Document& document) {
     if constexpr (std::is_same_v<T, int32_t>)
         return Int32Slot(0);
     else if constexpr (std::is_same_v<T, std::string> || IsVector<T>::value)
         return {};
     else
-        return {nrbf::SlotKind::Class, {}, RecordRow(encoder, T{}, true), 0, {}};
+        return {nrbf::SlotKind::Class, {}, RecordRow(document, T{}, true), 0, {}};
 }
 
 // A list's capacity after adding `size` items one by one: the platform grows it 0, 4, 8, 16, ...
@@ -161,17 +148,16 @@ inline std::size_t ListCapacity(std::size_t size) {
 }
 
 template <class E>
-nrbf::Slot ListSlot(Encoder& encoder, const std::vector<E>& items) {
-    nrbf::Document& document = encoder.Document;
+nrbf::Slot ListSlot(nrbf::Document& document, const std::vector<E>& items) {
     const std::size_t capacity = ListCapacity(items.size());
     const uint32_t array = document.AddArray(TypeOf<E>(), static_cast<uint32_t>(capacity));
     const uint32_t first = document.Arrays[array].FirstSlot;
     for (std::size_t i = 0; i < capacity; ++i) {
         // Made before it is stored: making it may add slots.
-        const nrbf::Slot item = i < items.size() ? SlotOf(encoder, items[i]) : DefaultSlot<E>(encoder);
+        const nrbf::Slot item = i < items.size() ? SlotOf(document, items[i]) : DefaultSlot<E>(document);
         document.Slots[first + i] = item;
     }
-    const uint32_t list = document.AddClass(LayoutOf<std::vector<E>>(encoder), false);
+    const uint32_t list = document.AddClass(LayoutOf<std::vector<E>>(document), false);
     const auto size = Int32Slot(static_cast<int32_t>(items.size()));
     const uint32_t members = document.Classes[list].FirstSlot;
     document.Slots[members] = {nrbf::SlotKind::Array, {}, array, 0, {}};
@@ -182,17 +168,17 @@ nrbf::Slot ListSlot(Encoder& encoder, const std::vector<E>& items) {
 }
 
 template <class T>
-uint32_t RecordRow(Encoder& encoder, const T& value, bool asDefault) {
+uint32_t RecordRow(nrbf::Document& document, const T& value, bool asDefault) {
     using Description = ModelDescription<T>;
-    const uint32_t row = encoder.Document.AddClass(LayoutOf<T>(encoder), Description::IsValueType);
-    uint32_t at = encoder.Document.Classes[row].FirstSlot;
+    const uint32_t row = document.AddClass(LayoutOf<T>(document), Description::IsValueType);
+    uint32_t at = document.Classes[row].FirstSlot;
     std::apply(
         [&](const auto&... field) {
             auto add = [&](const auto& f) {
                 using F = std::remove_cvref_t<decltype(value.*(f.Member))>;
                 const nrbf::Slot slot =
-                    asDefault ? DefaultSlot<F>(encoder) : SlotOf(encoder, value.*(f.Member));
-                encoder.Document.Slots[at++] = slot;
+                    asDefault ? DefaultSlot<F>(document) : SlotOf(document, value.*(f.Member));
+                document.Slots[at++] = slot;
             };
             (add(field), ...);
         },
@@ -201,23 +187,23 @@ uint32_t RecordRow(Encoder& encoder, const T& value, bool asDefault) {
 }
 
 template <class T>
-nrbf::Slot SlotOf(Encoder& encoder, const T& value) {
+nrbf::Slot SlotOf(nrbf::Document& document, const T& value) {
     if constexpr (std::is_same_v<T, std::string>)
         return {nrbf::SlotKind::String, {}, 0, 0, value};
     else if constexpr (std::is_same_v<T, int32_t>)
         return Int32Slot(value);
     else if constexpr (IsVector<T>::value)
-        return ListSlot(encoder, value);
+        return ListSlot(document, value);
     else
-        return {nrbf::SlotKind::Class, {}, RecordRow(encoder, value, false), 0, {}};
+        return {nrbf::SlotKind::Class, {}, RecordRow(document, value, false), 0, {}};
 }
 
 // The document of a model, whose strings it points into: the model must outlive it.
 template <class T>
 nrbf::Document DocumentOf(const T& model) {
-    Encoder encoder;
-    encoder.Document.Root = RecordRow(encoder, model, false);
-    return std::move(encoder.Document);
+    nrbf::Document document;
+    document.Root = RecordRow(document, model, false);
+    return document;
 }
 
 template <class T>
