@@ -1,8 +1,10 @@
 // Saving and loading a CarsData of 100 skins through the game's serializers (encoding plus the
 // durable temporary-file, sync, rename and folder sync), next to the same durable write done with
 // raw system calls on the same bytes in the same folder, so the serializers' own cost shows apart
-// from the disk's. The files go in a fresh folder under TMPDIR.
+// from the disk's; and the encodings alone, without the disk. The files go in a fresh folder under
+// TMPDIR.
 
+#include "bench/support/alloc_counter.h"
 #include "bench/support/bench_dir.h"
 #include "engine/scene/world.h"
 #include "engine/storage/memory_key_value_store.h"
@@ -12,6 +14,9 @@
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <stdlib.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -110,14 +115,48 @@ BENCHMARK(BM_SaveModelXml)->UseRealTime();
 BENCHMARK(BM_LoadModelBinary)->UseRealTime();
 BENCHMARK(BM_LoadModelXml)->UseRealTime();
 
-// The system calls of a durable replace and nothing else: write a temporary file, sync it, rename
-// it over the file and sync the folder, with bytes encoded once beforehand.
+// The codec alone, without the disk: what the CPU spends on encoding and decoding, and how many heap
+// allocations one pass makes.
+void CountAllocationsSince(benchmark::State& state, std::uint64_t before) {
+    state.counters["allocs"] = benchmark::Counter(static_cast<double>(bench::alloc_counter::Count() - before),
+                                                  benchmark::Counter::kAvgIterations);
+}
+
+void BM_EncodeModel(benchmark::State& state, ModelFileEncoding encoding) {
+    const ModelCodec& codec = *FindModelCodec(TypeOf<CarsData>());
+    const CarsData model = HundredSkins();
+    const std::uint64_t before = bench::alloc_counter::Count();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(codec.encode(&model, encoding, nullptr));
+    CountAllocationsSince(state, before);
+}
+
+void BM_DecodeModel(benchmark::State& state, ModelFileEncoding encoding) {
+    const ModelCodec& codec = *FindModelCodec(TypeOf<CarsData>());
+    const CarsData model = HundredSkins();
+    const std::string bytes = codec.encode(&model, encoding, nullptr);
+    const std::uint64_t before = bench::alloc_counter::Count();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(codec.decode(bytes, encoding, nullptr));
+    CountAllocationsSince(state, before);
+}
+BENCHMARK_CAPTURE(BM_EncodeModel, binary, ModelFileEncoding::Binary);
+BENCHMARK_CAPTURE(BM_EncodeModel, xml, ModelFileEncoding::Xml);
+BENCHMARK_CAPTURE(BM_DecodeModel, binary, ModelFileEncoding::Binary);
+BENCHMARK_CAPTURE(BM_DecodeModel, xml, ModelFileEncoding::Xml);
+
+// The system calls of a durable replace and nothing else, the plainest way with the same durability:
+// write a temporary file of a unique name, with the file's mode, sync it, rename it over the file and
+// sync the folder, with bytes encoded once beforehand. What the real write adds for writers that run
+// at once, the folder lock and the scan for temporary files that killed writers left, is measured
+// apart below.
 bool RawDurableWrite(const std::filesystem::path& folder, const std::string& bytes) {
     const std::filesystem::path path = folder / "file.save";
-    const std::filesystem::path temporary = folder / "file.save.tmp";
-    const int file = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    std::string temporary = (folder / "file.save.tmp-XXXXXX").string();
+    const int file = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (file < 0) return false;
-    bool ok = ::write(file, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    bool ok = ::fchmod(file, 0644) == 0;
+    ok = ::write(file, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) && ok;
     ok = ::fsync(file) == 0 && ok;
     ok = ::close(file) == 0 && ok;
     ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
@@ -145,6 +184,35 @@ void BM_RawDurableWrite(benchmark::State& state, ModelFileEncoding encoding) {
 }
 BENCHMARK_CAPTURE(BM_RawDurableWrite, binary, ModelFileEncoding::Binary)->UseRealTime();
 BENCHMARK_CAPTURE(BM_RawDurableWrite, xml, ModelFileEncoding::Xml)->UseRealTime();
+
+// What a durable write does on top of the raw one: lock the folder, look through it for temporary
+// files of the target (here, as usually, there are none) and let the lock go, in a folder that holds
+// the saved file.
+void BM_DurableWriteLockAndScan(benchmark::State& state) {
+    SerializerBench bench;
+    const CarsData model = HundredSkins();
+    if (!bench.Usable() ||
+        !RawDurableWrite(
+            bench.Folder(),
+            FindModelCodec(TypeOf<CarsData>())->encode(&model, ModelFileEncoding::Binary, nullptr))) {
+        state.SkipWithError("cannot make a folder with a file");
+        return;
+    }
+    const std::string prefix = "file.save.tmp-";
+    for (auto _ : state) {
+        const int dir = ::open(bench.Folder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir < 0 || ::flock(dir, LOCK_EX) != 0) {
+            state.SkipWithError("cannot lock the folder");
+            break;
+        }
+        int temporaries = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(bench.Folder()))
+            temporaries += entry.path().filename().string().starts_with(prefix);
+        benchmark::DoNotOptimize(temporaries);
+        ::close(dir);
+    }
+}
+BENCHMARK(BM_DurableWriteLockAndScan);
 
 } // namespace
 } // namespace rl

@@ -40,7 +40,7 @@ int32_t ByteCursor::Int32() {
     return static_cast<int32_t>(static_cast<uint32_t>(Fixed(4)));
 }
 
-std::string ByteCursor::String() {
+std::string_view ByteCursor::String() {
     std::size_t start = _offset;
     uint32_t length = 0;
     for (int i = 0;; ++i) {
@@ -56,14 +56,14 @@ std::string ByteCursor::String() {
     if (const std::optional<std::size_t> bad = FirstInvalidUtf8(text))
         Fail("string is not valid UTF-8", _offset + *bad);
     _offset += length;
-    return std::string(text);
+    return text;
 }
 
-std::string ByteCursor::Char() {
+std::string_view ByteCursor::Char() {
     Need(1);
     const std::size_t length = Utf8SequenceLength(Text(_bytes.subspan(_offset)));
     if (length == 0) Fail("character is not valid UTF-8");
-    std::string text(Text(_bytes.subspan(_offset, length)));
+    const std::string_view text = Text(_bytes.subspan(_offset, length));
     _offset += length;
     return text;
 }

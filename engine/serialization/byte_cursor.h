@@ -1,11 +1,13 @@
 #pragma once
 // Bounded little-endian reading over an untrusted byte span: every read checks the bytes are there,
-// and every failure is a SerializationError naming the byte offset.
+// and every failure is a SerializationError naming the byte offset. Text is answered as views into
+// the span.
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace rl::nrbf {
 
@@ -22,9 +24,9 @@ public:
     // size bytes (1, 2, 4 or 8), little-endian, zero-extended.
     uint64_t Fixed(int size);
     // A length-prefixed string: 7-bit encoded byte count, then that many bytes of UTF-8.
-    std::string String();
+    std::string_view String();
     // One UTF-8 encoded character.
-    std::string Char();
+    std::string_view Char();
 
     [[noreturn]] void Fail(const std::string& what) const { Fail(what, _offset); }
     [[noreturn]] static void Fail(const std::string& what, std::size_t offset);

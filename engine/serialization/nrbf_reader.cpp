@@ -1,46 +1,34 @@
 #include "engine/serialization/nrbf_reader.h"
 
 #include "engine/serialization/byte_cursor.h"
-#include "engine/serialization/nrbf_format.h"
+#include "engine/serialization/id_table.h"
 #include "engine/serialization/serialization_error.h"
 #include "engine/serialization/serialization_limits.h"
 
 #include <algorithm>
-#include <unordered_map>
-#include <unordered_set>
+#include <array>
+#include <cstdint>
 
 namespace rl::nrbf {
 namespace {
 
-// The first pass keeps every object by id and every reference as an id, because references may point
-// forward; the second pass (Resolve) builds the graph from the root.
-struct Ref {
-    int32_t Id;
+// The first pass keeps every value as its record gives it, and a reference as the id it names,
+// because references may point forward; the second pass (Resolve) follows them from the root, checks
+// what it reaches and sets the document's slots.
+constexpr std::size_t kNoReference = SIZE_MAX;
+struct RawSlot {
+    Slot Value;
+    int32_t Id = 0;                         // a reference: the object it names,
+    std::size_t ReferenceAt = kNoReference; // and where it was
+};
+
+enum class Progress : uint8_t { Unresolved, InProgress, Resolved };
+
+// An object record, by its id: a string, or a row of the document's classes or arrays.
+struct Object {
     std::size_t Offset;
-};
-using Slot = std::variant<std::monostate, Primitive, Ref>;
-
-struct Layout {
-    std::string Name;
-    std::string Library;
-    std::vector<std::string> Names;
-    std::vector<MemberType> Types;
-};
-
-struct RawClass {
-    int32_t LayoutId;
-    std::vector<Slot> Values;
-    bool Inline = false; // written where it is used, not as a top-level record
-};
-
-struct RawArray {
-    MemberType ElementType;
-    std::vector<Slot> Items;
-};
-
-struct RawObject {
-    std::size_t Offset;
-    std::variant<std::string, RawClass, RawArray> Content;
+    Slot Value;
+    Progress State = Progress::Unresolved;
 };
 
 bool IsObjectRecord(RecordType type) {
@@ -61,7 +49,7 @@ bool IsObjectRecord(RecordType type) {
     }
 }
 
-std::string Describe(const MemberType& type) {
+std::string Describe(const TypeView& type) {
     switch (type.Kind) {
     case BinaryType::Primitive:
         return std::string(PrimitiveTypeName(type.Primitive));
@@ -71,7 +59,7 @@ std::string Describe(const MemberType& type) {
         return "Object";
     case BinaryType::SystemClass:
     case BinaryType::Class:
-        return "'" + type.ClassName + "'";
+        return "'" + std::string(type.ClassName) + "'";
     case BinaryType::ObjectArray:
         return "Object[]";
     case BinaryType::StringArray:
@@ -87,7 +75,7 @@ public:
     explicit Reader(std::span<const uint8_t> bytes)
         : _in(bytes) {}
 
-    ClassPtr Run() {
+    Document Run() {
         int32_t rootId = ReadHeader();
         for (;;) {
             std::size_t at = _in.Offset();
@@ -99,14 +87,15 @@ public:
                 ReadObject(type, at, 0);
         }
         if (_in.Remaining() != 0) _in.Fail("unexpected data after the end record");
-        Value root = Resolve(rootId, 0, 0);
-        auto* cls = std::get_if<ClassPtr>(&root);
-        if (!cls) ByteCursor::Fail("root object " + std::to_string(rootId) + " is not a class record", 1);
-        if (!(*cls)->IsValueType) return *cls;
-        // The root is always an object of its own, even if the file nested it somewhere.
-        auto object = std::make_shared<ClassRecord>(**cls);
-        object->IsValueType = false;
-        return object;
+        _document.Slots.resize(_raw.size());
+        const Slot root = Resolve(rootId, 0, 0);
+        if (root.Kind != SlotKind::Class)
+            ByteCursor::Fail("root object " + std::to_string(rootId) + " is not a class record", 1);
+        // The root is always an object of its own, even if the file nested it somewhere. Nothing that
+        // it reaches refers back to it: that would have been a reference loop.
+        _document.Classes[root.Row].IsValueType = false;
+        _document.Root = root.Row;
+        return std::move(_document);
     }
 
 private:
@@ -127,15 +116,16 @@ private:
     void ReadLibrary() {
         std::size_t at = _in.Offset();
         int32_t id = _in.Int32();
-        std::string name = _in.String();
-        if (!_libraries.emplace(id, std::move(name)).second)
+        std::string_view name = _in.String();
+        if (!_libraryIds.Insert(id, static_cast<uint32_t>(_libraries.size())))
             ByteCursor::Fail("library id " + std::to_string(id) + " is defined twice", at);
+        _libraries.push_back(name);
     }
 
-    const std::string& LibraryName(int32_t id, std::size_t at) const {
-        auto it = _libraries.find(id);
-        if (it == _libraries.end()) ByteCursor::Fail("unknown library id " + std::to_string(id), at);
-        return it->second;
+    std::string_view LibraryName(int32_t id, std::size_t at) const {
+        const uint32_t* row = _libraryIds.Find(id);
+        if (!row) ByteCursor::Fail("unknown library id " + std::to_string(id), at);
+        return _libraries[*row];
     }
 
     // A count read from the input, checked before anything is allocated for it: not negative, within
@@ -157,8 +147,8 @@ private:
         _slotBudget -= slots;
     }
 
-    MemberType ReadTypeInfo(BinaryType kind) {
-        MemberType type{kind, {}, {}, {}};
+    TypeView ReadTypeInfo(BinaryType kind) {
+        TypeView type{kind, {}, {}, {}};
         std::size_t at = _in.Offset();
         switch (kind) {
         case BinaryType::Primitive:
@@ -192,47 +182,45 @@ private:
         return static_cast<PrimitiveType>(code);
     }
 
-    Primitive ReadPrimitive(PrimitiveType type) {
-        Primitive value{type, 0, {}};
+    RawSlot ReadPrimitive(PrimitiveType type) {
+        Slot value{SlotKind::Primitive, type, 0, 0, {}};
         if (type == PrimitiveType::Char)
             value.Text = _in.Char();
         else if (type == PrimitiveType::Decimal)
             value.Text = _in.String();
         else
             value.Bits = _in.Fixed(FixedSize(type));
-        return value;
+        return {value};
     }
 
-    // Registers the layout a class record carries, under the record's object id, for ClassWithId.
-    int32_t ReadLayout(int32_t id, bool withTypes, bool system, std::size_t at) {
-        Layout layout;
-        layout.Name = _in.String();
+    // Adds the layout a class record carries, under the record's object id, for ClassWithId. Answers
+    // its row.
+    uint32_t ReadLayout(int32_t id, bool withTypes, bool system, std::size_t at) {
+        const uint32_t row = _document.AddLayout(_in.String(), {});
         std::size_t count = Count("member count", 1, true);
-        layout.Names.reserve(count);
         for (std::size_t i = 0; i < count; ++i)
-            layout.Names.push_back(_in.String());
+            // Without type information every member is written as a record of its own: an Object.
+            _document.AddMember(row, _in.String(), TypeView{});
+        const auto types =
+            std::span(_document.MemberTypes).subspan(_document.Layouts[row].FirstMember, count);
         if (withTypes) {
-            std::vector<BinaryType> kinds;
-            for (std::size_t i = 0; i < count; ++i) {
+            for (TypeView& type : types) {
                 std::size_t kindAt = _in.Offset();
                 uint8_t code = _in.Byte();
                 if (code > static_cast<uint8_t>(BinaryType::PrimitiveArray))
                     ByteCursor::Fail("unknown member type code " + std::to_string(code), kindAt);
-                kinds.push_back(static_cast<BinaryType>(code));
+                type.Kind = static_cast<BinaryType>(code);
             }
-            for (BinaryType kind : kinds)
-                layout.Types.push_back(ReadTypeInfo(kind));
-        } else {
-            // Without type information every member is written as a record of its own.
-            layout.Types.assign(count, MemberType{});
+            for (TypeView& type : types)
+                type = ReadTypeInfo(type.Kind);
         }
         if (!system) {
             std::size_t libraryAt = _in.Offset();
-            layout.Library = LibraryName(_in.Int32(), libraryAt);
+            _document.Layouts[row].Library = LibraryName(_in.Int32(), libraryAt);
         }
-        if (!_layouts.emplace(id, std::move(layout)).second)
+        if (!_layoutIds.Insert(id, row))
             ByteCursor::Fail("object id " + std::to_string(id) + " is defined twice", at);
-        return id;
+        return row;
     }
 
     // An object record (class, string or array), whose type byte at `at` has been read. Returns its id.
@@ -241,15 +229,16 @@ private:
         if (!IsObjectRecord(type))
             ByteCursor::Fail("unexpected record type " + std::to_string(static_cast<int>(type)), at);
         int32_t id = _in.Int32();
-        RawObject object{at, std::string()};
+        Slot value;
         switch (type) {
         case RecordType::ClassWithId: {
             std::size_t metaAt = _in.Offset();
             int32_t layoutId = _in.Int32();
-            if (!_layouts.count(layoutId))
+            const uint32_t* layout = _layoutIds.Find(layoutId);
+            if (!layout)
                 ByteCursor::Fail("class record refers to unknown metadata id " + std::to_string(layoutId),
                                  metaAt);
-            object.Content = ReadMembers(layoutId, depth);
+            value = ReadMembers(id, *layout, depth);
             break;
         }
         case RecordType::SystemClassWithMembers:
@@ -260,11 +249,11 @@ private:
                              type == RecordType::ClassWithMembersAndTypes;
             bool system = type == RecordType::SystemClassWithMembers ||
                           type == RecordType::SystemClassWithMembersAndTypes;
-            object.Content = ReadMembers(ReadLayout(id, withTypes, system, at), depth);
+            value = ReadMembers(id, ReadLayout(id, withTypes, system, at), depth);
             break;
         }
         case RecordType::BinaryObjectString:
-            object.Content = _in.String();
+            value = {SlotKind::String, {}, 0, 0, _in.String()};
             break;
         case RecordType::BinaryArray: {
             std::size_t shapeAt = _in.Offset();
@@ -277,74 +266,91 @@ private:
             uint8_t kind = _in.Byte();
             if (kind > static_cast<uint8_t>(BinaryType::PrimitiveArray))
                 ByteCursor::Fail("unknown array element type code " + std::to_string(kind), kindAt);
-            object.Content = ReadItems(ReadTypeInfo(static_cast<BinaryType>(kind)), length, depth);
+            value = ReadItems(ReadTypeInfo(static_cast<BinaryType>(kind)), length, depth);
             break;
         }
         case RecordType::ArraySinglePrimitive: {
             std::size_t length = Count("array length", 0, true);
             PrimitiveType element = ReadPrimitiveType();
-            object.Content = ReadItems(MemberType::Of(element), length, depth);
+            value = ReadItems({BinaryType::Primitive, element, {}, {}}, length, depth);
             break;
         }
         case RecordType::ArraySingleObject:
         case RecordType::ArraySingleString: {
             std::size_t length = Count("array length", 0, true);
-            object.Content = ReadItems(
-                type == RecordType::ArraySingleString ? MemberType::String() : MemberType{}, length, depth);
+            value = ReadItems(type == RecordType::ArraySingleString ? TypeView{BinaryType::String, {}, {}, {}}
+                                                                    : TypeView{},
+                              length, depth);
             break;
         }
         default:
             break; // IsObjectRecord covers every other type
         }
-        if (!_objects.emplace(id, std::move(object)).second)
+        if (!_objectIds.Insert(id, static_cast<uint32_t>(_objects.size())))
             ByteCursor::Fail("object id " + std::to_string(id) + " is defined twice", at);
+        _objects.push_back({at, value});
         return id;
     }
 
-    RawClass ReadMembers(int32_t layoutId, int depth) {
-        RawClass cls{layoutId, {}, depth > 0};
-        // Copied: reading members may add layouts, and the types are needed while it does.
-        std::vector<MemberType> types = _layouts.at(layoutId).Types;
-        Spend(types.size(), _in.Offset());
-        cls.Values.reserve(types.size());
-        for (const MemberType& type : types) {
+    Slot ReadMembers(int32_t id, uint32_t layout, int depth) {
+        const uint32_t count = _document.Layouts[layout].MemberCount;
+        Spend(count, _in.Offset());
+        std::vector<RawSlot>& slots = _reading[static_cast<std::size_t>(depth)];
+        for (uint32_t i = 0; i < count; ++i) {
+            // Looked up again for every member: the records inside this one may add layouts.
+            const TypeView type = _document.MemberTypes[_document.Layouts[layout].FirstMember + i];
             std::size_t at = _in.Offset();
             if (type.Kind == BinaryType::Primitive) {
-                cls.Values.emplace_back(ReadPrimitive(type.Primitive));
+                slots.push_back(ReadPrimitive(type.Primitive));
                 continue;
             }
             auto [slot, nulls] = ReadSlot(depth);
             if (nulls != 1) ByteCursor::Fail("a run of nulls can only stand for array items", at);
-            cls.Values.push_back(std::move(slot));
+            slots.push_back(slot);
         }
-        return cls;
+        // The platform writes value records inline, with negative ids; a hostile file may use
+        // negative ids anywhere else too.
+        _document.Classes.push_back({layout, Complete(depth), id < 0 && depth > 0});
+        return {SlotKind::Class, {}, static_cast<uint32_t>(_document.Classes.size() - 1), 0, {}};
     }
 
-    RawArray ReadItems(MemberType element, std::size_t length, int depth) {
-        RawArray array{std::move(element), {}};
-        if (array.ElementType.Kind == BinaryType::Primitive) {
-            if (length > _in.Remaining() /
-                             static_cast<std::size_t>(std::max(FixedSize(array.ElementType.Primitive), 1)))
+    Slot ReadItems(TypeView element, std::size_t length, int depth) {
+        std::vector<RawSlot>& slots = _reading[static_cast<std::size_t>(depth)];
+        if (element.Kind == BinaryType::Primitive) {
+            if (length >
+                _in.Remaining() / static_cast<std::size_t>(std::max(FixedSize(element.Primitive), 1)))
                 _in.Fail("array of " + std::to_string(length) + " items runs past the end of data");
-            array.Items.reserve(length);
+            slots.reserve(length);
             for (std::size_t i = 0; i < length; ++i)
-                array.Items.emplace_back(ReadPrimitive(array.ElementType.Primitive));
-            return array;
+                slots.push_back(ReadPrimitive(element.Primitive));
+        } else {
+            while (slots.size() < length) {
+                std::size_t at = _in.Offset();
+                auto [slot, count] = ReadSlot(depth);
+                if (count > length - slots.size())
+                    ByteCursor::Fail("run of " + std::to_string(count) +
+                                         " nulls is longer than the rest of the array",
+                                     at);
+                slots.insert(slots.end(), count, slot);
+            }
         }
-        while (array.Items.size() < length) {
-            std::size_t at = _in.Offset();
-            auto [slot, count] = ReadSlot(depth);
-            if (count > length - array.Items.size())
-                ByteCursor::Fail(
-                    "run of " + std::to_string(count) + " nulls is longer than the rest of the array", at);
-            array.Items.insert(array.Items.end(), count, slot);
-        }
-        return array;
+        _document.Arrays.push_back({element, Complete(depth), static_cast<uint32_t>(length)});
+        return {SlotKind::Array, {}, static_cast<uint32_t>(_document.Arrays.size() - 1), 0, {}};
+    }
+
+    // Moves the slots of the record just read at depth to the end of all slots, where the records
+    // read inside it are already: so that the slots of each record stay together.
+    uint32_t Complete(int depth) {
+        std::vector<RawSlot>& slots = _reading[static_cast<std::size_t>(depth)];
+        const auto first = static_cast<uint32_t>(_raw.size());
+        _raw.insert(_raw.end(), slots.begin(), slots.end());
+        slots.clear();
+        return first;
     }
 
     // A member or item written as a record of its own. Returns the slot and how many items it covers
     // (more than 1 only for null runs).
-    std::pair<Slot, std::size_t> ReadSlot(int depth) {
+    std::pair<RawSlot, std::size_t> ReadSlot(int depth) {
         for (;;) {
             std::size_t at = _in.Offset();
             auto type = static_cast<RecordType>(_in.Byte());
@@ -353,19 +359,19 @@ private:
                 ReadLibrary();
                 continue;
             case RecordType::ObjectNull:
-                return {std::monostate{}, 1};
+                return {RawSlot{}, 1};
             case RecordType::ObjectNullMultiple256: {
                 uint8_t count = _in.Byte();
                 if (count == 0) ByteCursor::Fail("empty run of nulls", at);
-                return {std::monostate{}, count};
+                return {RawSlot{}, count};
             }
             case RecordType::ObjectNullMultiple: {
                 std::size_t count = Count("null run length", 0, false);
                 if (count == 0) ByteCursor::Fail("empty run of nulls", at);
-                return {std::monostate{}, count};
+                return {RawSlot{}, count};
             }
             case RecordType::MemberReference:
-                return {Ref{_in.Int32(), at}, 1};
+                return {RawSlot{{}, _in.Int32(), at}, 1};
             case RecordType::MemberPrimitiveTyped:
                 return {ReadPrimitive(ReadPrimitiveType()), 1};
             default:
@@ -373,128 +379,121 @@ private:
                     ByteCursor::Fail("unexpected record type " + std::to_string(static_cast<int>(type)) +
                                          " where a value was expected",
                                      at);
-                return {Ref{ReadObject(type, at, depth + 1), at}, 1};
+                return {RawSlot{{}, ReadObject(type, at, depth + 1), at}, 1};
             }
         }
     }
 
-    Value ResolveSlot(const Slot& slot, int depth) {
-        if (auto* ref = std::get_if<Ref>(&slot)) return Resolve(ref->Id, ref->Offset, depth + 1);
-        if (auto* primitive = std::get_if<Primitive>(&slot)) return *primitive;
-        return std::monostate{};
+    Slot ResolveSlot(const RawSlot& slot, int depth) {
+        if (slot.ReferenceAt == kNoReference) return slot.Value;
+        return Resolve(slot.Id, slot.ReferenceAt, depth + 1);
     }
 
-    Value Resolve(int32_t id, std::size_t at, int depth) {
-        Value value = ResolveOnce(id, at, depth);
-        // Every reference to a string gets a copy of it, so a long string referenced many times would
-        // cost far more than the bytes it came in.
-        if (auto* text = std::get_if<std::string>(&value)) {
-            if (text->size() > _stringBudget) ByteCursor::Fail("strings are repeated too often", at);
-            _stringBudget -= text->size();
+    Slot Resolve(int32_t id, std::size_t at, int depth) {
+        const Slot value = ResolveOnce(id, at, depth);
+        // Whatever is read from the document gets a copy of a string for every reference to it, so a
+        // long string referenced many times would cost far more than the bytes it came in.
+        if (value.Kind == SlotKind::String) {
+            if (value.Text.size() > _stringBudget) ByteCursor::Fail("strings are repeated too often", at);
+            _stringBudget -= value.Text.size();
         }
         return value;
     }
 
-    Value ResolveOnce(int32_t id, std::size_t at, int depth) {
-        if (auto done = _resolved.find(id); done != _resolved.end()) return done->second;
-        auto raw = _objects.find(id);
-        if (raw == _objects.end())
+    Slot ResolveOnce(int32_t id, std::size_t at, int depth) {
+        const uint32_t* row = _objectIds.Find(id);
+        if (!row)
             ByteCursor::Fail("reference to object " + std::to_string(id) + ", which is never defined", at);
+        Object& object = _objects[*row];
+        if (object.State == Progress::Resolved) return object.Value;
         if (depth > kMaxDepth) ByteCursor::Fail("references are nested too deeply", at);
-        if (!_inProgress.insert(id).second)
+        if (object.State == Progress::InProgress)
             ByteCursor::Fail("reference loop through object " + std::to_string(id), at);
-        Value value =
-            std::visit([&](const auto& content) { return Build(id, raw->second.Offset, content, depth); },
-                       raw->second.Content);
-        _inProgress.erase(id);
-        _resolved.emplace(id, value);
-        return value;
+        object.State = Progress::InProgress;
+        if (object.Value.Kind == SlotKind::Class)
+            ResolveClass(_document.Classes[object.Value.Row], object.Offset, depth);
+        else if (object.Value.Kind == SlotKind::Array)
+            ResolveArray(_document.Arrays[object.Value.Row], object.Offset, depth);
+        object.State = Progress::Resolved;
+        return object.Value;
     }
 
-    Value Build(int32_t, std::size_t, const std::string& text, int) { return text; }
-
-    Value Build(int32_t id, std::size_t at, const RawClass& raw, int depth) {
-        const Layout& layout = _layouts.at(raw.LayoutId);
-        auto cls = std::make_shared<ClassRecord>();
-        cls->Name = layout.Name;
-        cls->Library = layout.Library;
-        // The platform writes value records inline, with negative ids; a hostile file may use
-        // negative ids anywhere else too.
-        cls->IsValueType = id < 0 && raw.Inline;
-        cls->Members.reserve(raw.Values.size());
-        for (std::size_t i = 0; i < raw.Values.size(); ++i) {
-            Value data = ResolveSlot(raw.Values[i], depth);
-            CheckFits(layout.Types[i], data, "member '" + layout.Names[i] + "' of '" + layout.Name + "'", at);
-            cls->Members.push_back({layout.Names[i], layout.Types[i], std::move(data)});
+    void ResolveClass(const ClassEntry& cls, std::size_t at, int depth) {
+        const Layout& layout = _document.LayoutOf(cls);
+        for (uint32_t i = 0; i < layout.MemberCount; ++i) {
+            const Slot value = ResolveSlot(_raw[cls.FirstSlot + i], depth);
+            const TypeView& type = _document.MemberTypes[layout.FirstMember + i];
+            if (!Fits(type, value))
+                NotAsDeclared("member '" + std::string(_document.MemberNames[layout.FirstMember + i]) +
+                                  "' of '" + std::string(layout.Name) + "'",
+                              type, at);
+            _document.Slots[cls.FirstSlot + i] = value;
         }
-        return ClassPtr(std::move(cls));
     }
 
-    Value Build(int32_t, std::size_t at, const RawArray& raw, int depth) {
-        auto array = std::make_shared<ArrayRecord>();
-        array->ElementType = raw.ElementType;
-        array->Items.reserve(raw.Items.size());
-        for (const Slot& slot : raw.Items) {
-            array->Items.push_back(ResolveSlot(slot, depth));
-            CheckFits(raw.ElementType, array->Items.back(), "array item", at);
+    void ResolveArray(const ArrayEntry& array, std::size_t at, int depth) {
+        for (uint32_t i = array.FirstSlot; i < array.FirstSlot + array.Count; ++i) {
+            const Slot value = ResolveSlot(_raw[i], depth);
+            if (!Fits(array.ElementType, value)) NotAsDeclared("array item", array.ElementType, at);
+            _document.Slots[i] = value;
         }
-        return ArrayPtr(std::move(array));
     }
 
     // A value must be what its member or array declares; the platform's reader would fail on anything
     // else too, only later and less clearly.
-    static void CheckFits(const MemberType& type, const Value& value, const std::string& where,
-                          std::size_t at) {
-        bool fits = false;
+    bool Fits(const TypeView& type, const Slot& value) const {
         switch (type.Kind) {
-        case BinaryType::Primitive: {
-            auto* primitive = std::get_if<Primitive>(&value);
-            fits = primitive && primitive->Type == type.Primitive;
-            break;
-        }
+        case BinaryType::Primitive:
+            return value.Kind == SlotKind::Primitive && value.Type == type.Primitive;
         case BinaryType::Object:
-            fits = true;
-            break;
+            return true;
         case BinaryType::String:
-            fits =
-                std::holds_alternative<std::monostate>(value) || std::holds_alternative<std::string>(value);
-            break;
+            return value.Kind == SlotKind::Null || value.Kind == SlotKind::String;
         case BinaryType::SystemClass:
         case BinaryType::Class:
-            fits = std::holds_alternative<std::monostate>(value) || std::holds_alternative<ClassPtr>(value) ||
-                   std::holds_alternative<ArrayPtr>(value);
-            break;
+            return value.Kind == SlotKind::Null || value.Kind == SlotKind::Class ||
+                   value.Kind == SlotKind::Array;
         case BinaryType::ObjectArray:
         case BinaryType::StringArray:
         case BinaryType::PrimitiveArray: {
-            auto* array = std::get_if<ArrayPtr>(&value);
-            MemberType element = type.Kind == BinaryType::ObjectArray   ? MemberType{}
-                                 : type.Kind == BinaryType::StringArray ? MemberType::String()
-                                                                        : MemberType::Of(type.Primitive);
-            fits =
-                std::holds_alternative<std::monostate>(value) || (array && (*array)->ElementType == element);
-            break;
+            const TypeView element = type.Kind == BinaryType::ObjectArray ? TypeView{}
+                                     : type.Kind == BinaryType::StringArray
+                                         ? TypeView{BinaryType::String, {}, {}, {}}
+                                         : TypeView{BinaryType::Primitive, type.Primitive, {}, {}};
+            return value.Kind == SlotKind::Null ||
+                   (value.Kind == SlotKind::Array && _document.Arrays[value.Row].ElementType == element);
         }
         }
-        if (!fits)
-            ByteCursor::Fail(where + " is declared " + Describe(type) + " but holds something else", at);
+        return false;
+    }
+
+    [[noreturn]] static void NotAsDeclared(const std::string& where, const TypeView& type, std::size_t at) {
+        ByteCursor::Fail(where + " is declared " + Describe(type) + " but holds something else", at);
     }
 
     ByteCursor _in;
+    Document _document;
     std::size_t _slotBudget = kMaxValueSlots;
     std::size_t _stringBudget = kMaxStringBytes;
-    std::unordered_map<int32_t, std::string> _libraries;
-    std::unordered_map<int32_t, Layout> _layouts;
-    std::unordered_map<int32_t, RawObject> _objects;
-    std::unordered_map<int32_t, Value> _resolved;
-    std::unordered_set<int32_t> _inProgress;
+    std::vector<std::string_view> _libraries;
+    IdTable _libraryIds;
+    IdTable _layoutIds; // the object ids of the class records that carry them
+    std::vector<Object> _objects;
+    IdTable _objectIds;
+    std::vector<RawSlot> _raw; // the document's slots, before resolution
+    // The slots of the records being read, one record per nesting depth.
+    std::array<std::vector<RawSlot>, kMaxDepth + 1> _reading;
 };
 
 } // namespace
 
-ClassPtr ReadNrbf(std::span<const uint8_t> bytes) {
+Document ReadNrbfDocument(std::span<const uint8_t> bytes) {
     RequireFileWithinLimit("the binary data", bytes.size());
     return Reader(bytes).Run();
+}
+
+ClassPtr ReadNrbf(std::span<const uint8_t> bytes) {
+    return GraphOf(ReadNrbfDocument(bytes));
 }
 
 } // namespace rl::nrbf

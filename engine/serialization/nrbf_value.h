@@ -1,7 +1,12 @@
 #pragma once
-// A decoded object graph of the [MS-NRBF] format, independent of any model class: class records with
-// their library, member names, declared member types and values; strings; single-dimension arrays.
-// References are already resolved: a shared object appears as the same pointer twice.
+// A decoded object graph of the [MS-NRBF] format as a tree that owns what it holds, independent of
+// any model class: class records with their library, member names, declared member types and values;
+// strings; single-dimension arrays. References are already resolved: a shared object appears as the
+// same pointer twice. Easy to build and compare by hand, for the tests and the fuzz targets; models are
+// read and written through the flat Document (nrbf_document.h), which it converts to and from.
+
+#include "engine/serialization/nrbf_document.h"
+#include "engine/serialization/nrbf_format.h"
 
 #include <cstdint>
 #include <memory>
@@ -13,30 +18,6 @@
 
 namespace rl::nrbf {
 
-enum class PrimitiveType : uint8_t {
-    Boolean = 1,
-    Byte = 2,
-    Char = 3,
-    Decimal = 5,
-    Double = 6,
-    Int16 = 7,
-    Int32 = 8,
-    Int64 = 9,
-    SByte = 10,
-    Single = 11,
-    TimeSpan = 12,
-    DateTime = 13,
-    UInt16 = 14,
-    UInt32 = 15,
-    UInt64 = 16,
-};
-
-// Byte size of a primitive's encoding; 0 for Char (one UTF-8 sequence) and Decimal (a string), and
-// for codes that are no primitive type at all (see IsPrimitiveType).
-int FixedSize(PrimitiveType type);
-bool IsPrimitiveType(uint8_t code);
-std::string_view PrimitiveTypeName(PrimitiveType type);
-
 // A primitive kept losslessly: fixed-size values as their little-endian bits (zero-extended), Char and
 // Decimal as their text.
 struct Primitive {
@@ -47,17 +28,6 @@ struct Primitive {
     static Primitive Int32(int32_t value) { return {PrimitiveType::Int32, static_cast<uint32_t>(value), {}}; }
     std::optional<int32_t> AsInt32() const;
     bool operator==(const Primitive&) const = default;
-};
-
-enum class BinaryType : uint8_t {
-    Primitive = 0,
-    String = 1,
-    Object = 2,
-    SystemClass = 3,
-    Class = 4,
-    ObjectArray = 5,
-    StringArray = 6,
-    PrimitiveArray = 7,
 };
 
 // A member's or an array element's declared type, as the record's type information spells it.
@@ -78,8 +48,12 @@ struct MemberType {
     static MemberType PrimitiveArray(PrimitiveType type) {
         return {BinaryType::PrimitiveArray, type, {}, {}};
     }
+    static MemberType Copy(const TypeView& type) {
+        return {type.Kind, type.Primitive, std::string(type.ClassName), std::string(type.Library)};
+    }
+    TypeView View() const { return {Kind, Primitive, ClassName, Library}; }
     // Compares only the fields that the kind uses.
-    bool operator==(const MemberType& other) const;
+    bool operator==(const MemberType& other) const { return View() == other.View(); }
 };
 
 struct ClassRecord;
@@ -114,5 +88,12 @@ struct ArrayRecord {
 // Deep equality: pointers are followed, so two separately built graphs of the same content are equal.
 bool SameValue(const Value& a, const Value& b);
 bool SameClass(const ClassRecord& a, const ClassRecord& b);
+
+// The tree of what the document's root reaches, with copies of its strings: it outlives the document,
+// which must have no reference loops (the reader's have none).
+ClassPtr GraphOf(const Document& document);
+// The document of root and what it reaches, its names and strings views into the tree, which must
+// outlive it.
+Document DocumentOf(const ClassRecord& root);
 
 } // namespace rl::nrbf

@@ -21,11 +21,10 @@
 // as the formatter's counter does; a repeated string or shared object reuses its first id.
 #include "engine/serialization/nrbf_writer.h"
 
-#include "engine/serialization/nrbf_format.h"
 #include "engine/serialization/serialization_error.h"
 
-#include <deque>
-#include <map>
+#include <algorithm>
+#include <span>
 #include <string>
 #include <unordered_map>
 
@@ -34,31 +33,50 @@ namespace {
 
 class Writer {
 public:
-    std::vector<uint8_t> Run(const ClassRecord& root) {
+    explicit Writer(const Document& document)
+        : _document(document)
+        , _layoutIds(document.Layouts.size())
+        , _classIds(document.Classes.size())
+        , _arrayIds(document.Arrays.size()) {
+        // Enough for a typical model in one block: most slots take a few bytes, a record a few dozen.
+        _out.reserve(256 + 8 * document.Slots.size());
+    }
+
+    std::vector<uint8_t> Run() {
         int32_t rootId = TakeId();
         Record(RecordType::SerializedStreamHeader);
         Int32(rootId);
         Int32(-1);
         Int32(1);
         Int32(0);
-        _queue.emplace_back(rootId, &root);
-        while (!_queue.empty()) {
-            auto [id, object] = _queue.front();
-            _queue.pop_front();
-            if (auto* cls = std::get_if<const ClassRecord*>(&object))
-                WriteClass(id, **cls);
+        _queue.push_back({rootId, SlotKind::Class, _document.Root});
+        for (std::size_t next = 0; next < _queue.size(); ++next) {
+            const Queued object = _queue[next];
+            if (object.Kind == SlotKind::Class)
+                WriteClass(object.Id, _document.Classes[object.Row]);
             else
-                WriteArray(id, *std::get<const ArrayRecord*>(object));
+                WriteArray(object.Id, _document.Arrays[object.Row]);
         }
         Record(RecordType::MessageEnd);
         return std::move(_out);
     }
 
 private:
-    using Queued = std::variant<const ClassRecord*, const ArrayRecord*>;
-    struct Layout {
+    struct Queued {
         int32_t Id;
-        const ClassRecord* First;
+        SlotKind Kind; // Class or Array
+        uint32_t Row;
+    };
+    // The first full record of a class name, which later records of that class can name as their
+    // metadata when their layout is the same.
+    struct Written {
+        uint32_t Layout;
+        int32_t Id;
+    };
+    // Where a value goes, for the error about it: a member of a class, or (no owner) an array item.
+    struct Where {
+        const Layout* Owner = nullptr;
+        std::string_view Member;
     };
 
     int32_t TakeId() { return _nextId++; }
@@ -66,31 +84,34 @@ private:
     void Byte(uint8_t value) { _out.push_back(value); }
     void Record(RecordType type) { Byte(static_cast<uint8_t>(type)); }
     void Fixed(uint64_t value, int size) {
+        uint8_t bytes[8];
         for (int i = 0; i < size; ++i)
-            Byte(static_cast<uint8_t>(value >> (8 * i)));
+            bytes[i] = static_cast<uint8_t>(value >> (8 * i));
+        _out.insert(_out.end(), bytes, bytes + size);
     }
     void Int32(int32_t value) { Fixed(static_cast<uint32_t>(value), 4); }
-    void String(const std::string& text) {
+    void Text(std::string_view text) { _out.insert(_out.end(), text.begin(), text.end()); }
+    void String(std::string_view text) {
         uint32_t length = static_cast<uint32_t>(text.size());
         while (length >= 0x80) {
             Byte(static_cast<uint8_t>(length | 0x80));
             length >>= 7;
         }
         Byte(static_cast<uint8_t>(length));
-        _out.insert(_out.end(), text.begin(), text.end());
+        Text(text);
     }
 
-    void RawPrimitive(const Primitive& value) {
+    void RawPrimitive(const Slot& value) {
         if (value.Type == PrimitiveType::Char)
-            _out.insert(_out.end(), value.Text.begin(), value.Text.end());
+            Text(value.Text);
         else if (value.Type == PrimitiveType::Decimal)
             String(value.Text);
         else
             Fixed(value.Bits, FixedSize(value.Type));
     }
 
-    int32_t LibraryId(const std::string& library) {
-        auto [it, isNew] = _libraries.emplace(library, 0);
+    int32_t LibraryId(std::string_view library) {
+        auto [it, isNew] = _libraries.try_emplace(library, 0);
         if (isNew) {
             it->second = TakeId();
             Record(RecordType::BinaryLibrary);
@@ -100,14 +121,14 @@ private:
         return it->second;
     }
 
-    void EnsureLibraries(const ClassRecord& cls) {
-        if (!cls.Library.empty()) LibraryId(cls.Library);
-        for (const Member& m : cls.Members)
-            if (m.Type.Kind == BinaryType::Class) LibraryId(m.Type.Library);
+    void EnsureLibraries(const Layout& layout) {
+        if (!layout.Library.empty()) LibraryId(layout.Library);
+        for (const TypeView& type : _document.TypesOf(layout))
+            if (type.Kind == BinaryType::Class) LibraryId(type.Library);
     }
 
     // The extra type information that follows the list of BinaryType codes.
-    void TypeInfo(const MemberType& type) {
+    void TypeInfo(const TypeView& type) {
         switch (type.Kind) {
         case BinaryType::Primitive:
         case BinaryType::PrimitiveArray:
@@ -125,84 +146,104 @@ private:
         }
     }
 
-    static bool SameLayout(const ClassRecord& a, const ClassRecord& b) {
-        return a.Library == b.Library && std::equal(a.Members.begin(), a.Members.end(), b.Members.begin(),
-                                                    b.Members.end(), [](const Member& x, const Member& y) {
-                                                        return x.Name == y.Name && x.Type == y.Type;
-                                                    });
+    bool SameLayout(const Layout& a, const Layout& b) const {
+        return a.Library == b.Library && std::ranges::equal(_document.NamesOf(a), _document.NamesOf(b)) &&
+               std::ranges::equal(_document.TypesOf(a), _document.TypesOf(b));
     }
 
-    void WriteClass(int32_t id, const ClassRecord& cls) {
-        EnsureLibraries(cls);
-        auto known = _layouts.find(cls.Name);
-        if (known != _layouts.end() && SameLayout(*known->second.First, cls)) {
+    // The id of an earlier record of the same class and layout; 0 when this is the first.
+    int32_t KnownLayout(uint32_t row) {
+        if (_layoutIds[row] != 0) return _layoutIds[row];
+        const Layout& layout = _document.Layouts[row];
+        auto known = _layoutsByName.find(layout.Name);
+        if (known == _layoutsByName.end() || !SameLayout(_document.Layouts[known->second.Layout], layout))
+            return 0;
+        return _layoutIds[row] = known->second.Id;
+    }
+
+    void WriteClass(int32_t id, const ClassEntry& cls) {
+        const Layout& layout = _document.LayoutOf(cls);
+        if (const int32_t known = KnownLayout(cls.Layout)) {
             Record(RecordType::ClassWithId);
             Int32(id);
-            Int32(known->second.Id);
+            Int32(known);
         } else {
-            Record(cls.Library.empty() ? RecordType::SystemClassWithMembersAndTypes
-                                       : RecordType::ClassWithMembersAndTypes);
+            EnsureLibraries(layout);
+            const std::span<const std::string_view> names = _document.NamesOf(layout);
+            const std::span<const TypeView> types = _document.TypesOf(layout);
+            Record(layout.Library.empty() ? RecordType::SystemClassWithMembersAndTypes
+                                          : RecordType::ClassWithMembersAndTypes);
             Int32(id);
-            String(cls.Name);
-            Int32(static_cast<int32_t>(cls.Members.size()));
-            for (const Member& m : cls.Members)
-                String(m.Name);
-            for (const Member& m : cls.Members)
-                Byte(static_cast<uint8_t>(m.Type.Kind));
-            for (const Member& m : cls.Members)
-                TypeInfo(m.Type);
-            if (!cls.Library.empty()) Int32(LibraryId(cls.Library));
-            if (known == _layouts.end()) _layouts.emplace(cls.Name, Layout{id, &cls});
+            String(layout.Name);
+            Int32(static_cast<int32_t>(layout.MemberCount));
+            for (std::string_view name : names)
+                String(name);
+            for (const TypeView& type : types)
+                Byte(static_cast<uint8_t>(type.Kind));
+            for (const TypeView& type : types)
+                TypeInfo(type);
+            if (!layout.Library.empty()) Int32(LibraryId(layout.Library));
+            if (_layoutsByName.try_emplace(layout.Name, Written{cls.Layout, id}).second)
+                _layoutIds[cls.Layout] = id;
         }
-        for (const Member& m : cls.Members)
-            WriteValue(m.Type, m.Data, cls.Name + "." + m.Name);
+        const std::span<const Slot> values = _document.MembersOf(cls);
+        for (uint32_t i = 0; i < layout.MemberCount; ++i)
+            WriteValue(_document.TypesOf(layout)[i], values[i], {&layout, _document.NamesOf(layout)[i]});
     }
 
-    void WriteReference(const void* object, Queued queued) {
-        auto [it, isNew] = _objects.emplace(object, 0);
-        if (isNew) {
-            it->second = TakeId();
-            _queue.emplace_back(it->second, queued);
+    // Objects of reference classes and arrays: written once, later, as top-level records.
+    void WriteReference(std::vector<int32_t>& ids, SlotKind kind, uint32_t row) {
+        int32_t& id = ids[row];
+        if (id == 0) {
+            id = TakeId();
+            _queue.push_back({id, kind, row});
         }
         Record(RecordType::MemberReference);
-        Int32(it->second);
+        Int32(id);
     }
 
-    void WriteValue(const MemberType& type, const Value& value, const std::string& where) {
+    void WriteValue(const TypeView& type, const Slot& value, Where where) {
         if (type.Kind == BinaryType::Primitive) {
-            auto* primitive = std::get_if<Primitive>(&value);
-            if (!primitive || primitive->Type != type.Primitive)
-                throw SerializationError(where + " is declared " +
-                                         std::string(PrimitiveTypeName(type.Primitive)) +
-                                         " but holds something else");
-            RawPrimitive(*primitive);
+            if (value.Kind != SlotKind::Primitive || value.Type != type.Primitive)
+                throw SerializationError(
+                    (where.Owner ? std::string(where.Owner->Name) + "." + std::string(where.Member)
+                                 : std::string("array item")) +
+                    " is declared " + std::string(PrimitiveTypeName(type.Primitive)) +
+                    " but holds something else");
+            RawPrimitive(value);
             return;
         }
-        if (std::holds_alternative<std::monostate>(value)) {
+        switch (value.Kind) {
+        case SlotKind::Null:
             Record(RecordType::ObjectNull);
-        } else if (auto* primitive = std::get_if<Primitive>(&value)) {
+            break;
+        case SlotKind::Primitive:
             Record(RecordType::MemberPrimitiveTyped);
-            Byte(static_cast<uint8_t>(primitive->Type));
-            RawPrimitive(*primitive);
-        } else if (auto* text = std::get_if<std::string>(&value)) {
-            auto [it, isNew] = _strings.emplace(*text, 0);
+            Byte(static_cast<uint8_t>(value.Type));
+            RawPrimitive(value);
+            break;
+        case SlotKind::String: {
+            auto [it, isNew] = _strings.try_emplace(value.Text, 0);
             if (isNew) {
                 it->second = TakeId();
                 Record(RecordType::BinaryObjectString);
                 Int32(it->second);
-                String(*text);
+                String(value.Text);
             } else {
                 Record(RecordType::MemberReference);
                 Int32(it->second);
             }
-        } else if (auto* cls = std::get_if<ClassPtr>(&value)) {
-            if ((*cls)->IsValueType)
-                WriteClass(-TakeId(), **cls);
+            break;
+        }
+        case SlotKind::Class:
+            if (_document.Classes[value.Row].IsValueType)
+                WriteClass(-TakeId(), _document.Classes[value.Row]);
             else
-                WriteReference(cls->get(), cls->get());
-        } else {
-            const ArrayRecord* array = std::get<ArrayPtr>(value).get();
-            WriteReference(array, array);
+                WriteReference(_classIds, SlotKind::Class, value.Row);
+            break;
+        case SlotKind::Array:
+            WriteReference(_arrayIds, SlotKind::Array, value.Row);
+            break;
         }
     }
 
@@ -219,10 +260,10 @@ private:
         }
     }
 
-    void WriteArray(int32_t id, const ArrayRecord& array) {
-        const MemberType& element = array.ElementType;
+    void WriteArray(int32_t id, const ArrayEntry& array) {
+        const TypeView& element = array.ElementType;
         if (element.Kind == BinaryType::Class) LibraryId(element.Library);
-        auto length = static_cast<int32_t>(array.Items.size());
+        auto length = static_cast<int32_t>(array.Count);
         switch (element.Kind) {
         case BinaryType::Primitive:
             Record(RecordType::ArraySinglePrimitive);
@@ -247,31 +288,38 @@ private:
             TypeInfo(element);
         }
         int32_t nulls = 0;
-        for (const Value& item : array.Items) {
-            if (element.Kind != BinaryType::Primitive && std::holds_alternative<std::monostate>(item)) {
+        for (const Slot& item : _document.ItemsOf(array)) {
+            if (element.Kind != BinaryType::Primitive && item.Kind == SlotKind::Null) {
                 ++nulls;
                 continue;
             }
             WriteNullRun(nulls);
             nulls = 0;
-            WriteValue(element, item, "array item");
+            WriteValue(element, item, {});
         }
         WriteNullRun(nulls);
     }
 
+    const Document& _document;
     std::vector<uint8_t> _out;
     int32_t _nextId = 1;
-    std::deque<std::pair<int32_t, Queued>> _queue;
-    std::unordered_map<const void*, int32_t> _objects;
-    std::unordered_map<std::string, int32_t> _strings;
-    std::unordered_map<std::string, int32_t> _libraries;
-    std::map<std::string, Layout> _layouts;
+    std::vector<Queued> _queue;      // breadth-first: each is written when the ones before it are
+    std::vector<int32_t> _layoutIds; // by layout row: the record it can name, 0 until known
+    std::vector<int32_t> _classIds;  // by class row: the id it was given, 0 until it has one
+    std::vector<int32_t> _arrayIds;
+    std::unordered_map<std::string_view, int32_t> _strings;
+    std::unordered_map<std::string_view, int32_t> _libraries;
+    std::unordered_map<std::string_view, Written> _layoutsByName;
 };
 
 } // namespace
 
+std::vector<uint8_t> WriteNrbfDocument(const Document& document) {
+    return Writer(document).Run();
+}
+
 std::vector<uint8_t> WriteNrbf(const ClassRecord& root) {
-    return Writer().Run(root);
+    return WriteNrbfDocument(DocumentOf(root));
 }
 
 } // namespace rl::nrbf

@@ -5,6 +5,8 @@
 // not one of ours, and the limits keep a hostile file from costing more than a legitimate one could.
 
 #include <cstddef>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace rl {
@@ -36,5 +38,10 @@ inline constexpr int kMaxDepth = 64;
 void RequireFileWithinLimit(std::string_view what, std::size_t size);
 void RequireListWithinLimit(std::string_view where, std::size_t items);
 void RequireTextWithinLimit(std::string_view where, std::string_view text);
+
+// What the last two would say after naming `where` ("has 70000 items, over the limit of 65536"), for
+// a caller that spells out where only when there is something to say; nothing when within the limits.
+std::optional<std::string> ListLimitFault(std::size_t items);
+std::optional<std::string> TextLimitFault(std::string_view text);
 
 } // namespace rl

@@ -33,6 +33,11 @@ char32_t Utf8CodePoint(std::string_view sequence) {
 
 std::optional<std::size_t> FirstInvalidUtf8(std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
+        // Most text of the save files is ASCII, one byte a character.
+        if (static_cast<uint8_t>(text[i]) < 0x80) {
+            ++i;
+            continue;
+        }
         const std::size_t step = Utf8SequenceLength(text.substr(i));
         if (step == 0) return i;
         i += step;

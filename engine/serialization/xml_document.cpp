@@ -134,7 +134,11 @@ void AppendXmlInt32(pugi::xml_node parent, const char* name, int32_t value) {
 }
 
 std::string XmlElementName(std::string_view name) {
-    return "<" + std::string(name) + ">";
+    // Appended rather than concatenated: GCC 12 takes "<" + std::string(...) at -O3 for an
+    // overlapping copy and warns (-Wrestrict).
+    std::string text = "<";
+    text.append(name).append(">");
+    return text;
 }
 
 std::string XmlText(pugi::xml_node element) {

@@ -46,10 +46,13 @@ std::any Decode(std::string_view bytes, ModelFileEncoding encoding, const Rijnda
     // Before the transforms, which would copy the whole of it.
     RequireFileWithinLimit("the file", bytes.size());
     if (encoding == ModelFileEncoding::Xml) return DecodeXmlModel<T>(bytes);
-    std::string binary = encoding == ModelFileEncoding::Base64     ? DecodeBase64(bytes)
-                         : encoding == ModelFileEncoding::Rijndael ? DecryptRijndael(bytes, RequireKey(key))
-                                                                   : std::string(bytes);
-    return DecodeBinary<T>(std::span(reinterpret_cast<const uint8_t*>(binary.data()), binary.size()));
+    const auto binary = [](std::string_view text) {
+        return std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    };
+    if (encoding == ModelFileEncoding::Binary) return DecodeBinary<T>(binary(bytes));
+    const std::string decoded =
+        encoding == ModelFileEncoding::Base64 ? DecodeBase64(bytes) : DecryptRijndael(bytes, RequireKey(key));
+    return DecodeBinary<T>(binary(decoded));
 }
 
 } // namespace model_codec_detail

@@ -23,28 +23,32 @@ namespace rl {
 // Defined here so that any described model has them (a test's among them); the game's own models
 // are compiled once, in model_encodings.cpp.
 
-// SerializationError naming the member when a list or a string of model is over its limit
-// (serialization_limits.h) or a string is not UTF-8: a model that no reader would take back.
-template <class Model>
-void RequireWritable(const Model& model) {
-    binding::RequireWithinLimits(model, std::string(ModelDescription<Model>::ClassName));
-}
-
 template <class Model>
 std::vector<uint8_t> EncodeBinary(const Model& model) {
-    return nrbf::WriteNrbf(*binding::RecordValue(model, false));
+    return nrbf::WriteNrbfDocument(binding::DocumentOf(model));
 }
 
 template <class Model>
 Model DecodeBinary(std::span<const uint8_t> bytes) {
-    nrbf::ClassPtr root = nrbf::ReadNrbf(bytes);
-    std::string_view name = ModelDescription<Model>::ClassName;
+    const nrbf::Document document = nrbf::ReadNrbfDocument(bytes);
+    const nrbf::ClassEntry& root = document.Classes[document.Root];
+    const std::string_view stored = document.LayoutOf(root).Name;
+    const std::string_view name = ModelDescription<Model>::ClassName;
     // Another model's file read by mistake would otherwise come out as an empty model.
-    if (root->Name != name)
-        throw SerializationError("file holds a '" + root->Name + "', not a '" + std::string(name) + "'");
+    if (stored != name)
+        throw SerializationError("file holds a '" + std::string(stored) + "', not a '" + std::string(name) +
+                                 "'");
     Model model;
-    binding::FieldsFromRecord(*root, model, std::string(name));
+    binding::FieldPositions<Model> positions;
+    binding::FieldsFromRecord(document, root, model, binding::Path{.Member = name}, positions);
     return model;
+}
+
+// SerializationError naming the member when a list or a string of model is over its limit
+// (serialization_limits.h) or a string is not UTF-8: a model that no reader would take back.
+template <class Model>
+void RequireWritable(const Model& model) {
+    binding::RequireWithinLimits(model, binding::Path{.Member = ModelDescription<Model>::ClassName});
 }
 
 template <class Model>
@@ -54,7 +58,7 @@ nlohmann::json ToJson(const Model& model) {
 
 template <class Model>
 Model FromJson(const nlohmann::json& json) {
-    return binding::FromJsonValue<Model>(json, std::string(ModelDescription<Model>::ClassName));
+    return binding::FromJsonValue<Model>(json, binding::Path{.Member = ModelDescription<Model>::ClassName});
 }
 
 #define RL_SAVED_MODEL(Model)                                                                                \

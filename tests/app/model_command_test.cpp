@@ -172,7 +172,7 @@ TEST_F(ModelCommandTest, AFileThatCannotBeReadFailsWithTheReason) {
 std::string SkinsJson(std::size_t n, const std::string& id) {
     std::string json = R"({"ActiveSkins":[],"OwnedSkins":[)";
     for (std::size_t i = 0; i < n; ++i)
-        json += (i ? "," : "") + std::string(R"({"CarId":")") + id + R"(","SkinIndex":0})";
+        json.append(i ? "," : "").append(R"({"CarId":")").append(id).append(R"(","SkinIndex":0})");
     return json + "]}";
 }
 

@@ -212,6 +212,21 @@ TEST(NrbfReader, NegativeIdsOfTopLevelRecordsDoNotMakeValueRecords) {
     EXPECT_FALSE(std::get<ClassPtr>(root->Find("Child")->Data)->IsValueType);
     EXPECT_TRUE(SameClass(*ReadNrbf(WriteNrbf(*root)), *root));
 }
+
+// The header may name a value record written inside another record as the root; it is still read as
+// an object of its own, which is how it is written back.
+TEST(NrbfReader, RootNestedInAnotherRecordIsAnObjectOfItsOwn) {
+    Stream s;
+    s.Header(-3).Library(2, "Lib");
+    s.Byte(0x05).I32(1).Str("Holder").I32(1).Str("Inner").Byte(0x02).I32(2);
+    s.Byte(0x05).I32(-3).Str("Leaf").I32(1).Str("X").Byte(0x00).Byte(0x08).I32(2).I32(7); // inline
+    s.Byte(0x0B);
+    ClassPtr root = ReadNrbf(s.Bytes);
+    EXPECT_EQ(root->Name, "Leaf");
+    EXPECT_FALSE(root->IsValueType);
+    EXPECT_EQ(IntOf(root->Find("X")->Data), 7);
+    EXPECT_TRUE(SameClass(*ReadNrbf(WriteNrbf(*root)), *root));
+}
 // clang-format on
 
 void PrintTo(const Malformed& input, std::ostream* out) {

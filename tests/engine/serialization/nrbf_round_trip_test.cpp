@@ -94,6 +94,18 @@ TEST(NrbfRoundTrip, RepeatedStringIsWrittenOnce) {
     EXPECT_EQ(text.find(name, first + 1), std::string::npos);
 }
 
+// A record of a class whose first record had other members cannot name that one's layout.
+TEST(NrbfRoundTrip, RecordsOfOneClassInTwoLayoutsKeepTheirOwnMembers) {
+    auto wider = std::make_shared<ClassRecord>(*Point(2));
+    wider->Members.push_back({"Y", MemberType::Of(PrimitiveType::Int32), Primitive::Int32(5)});
+    ClassRecord root;
+    root.Name = "Root";
+    root.Library = kLib;
+    const MemberType point = MemberType::Class("Point", kLib);
+    root.Members = {{"A", point, Point(1)}, {"B", point, ClassPtr(wider)}, {"C", point, Point(3)}};
+    EXPECT_TRUE(SameClass(*ReadNrbf(WriteNrbf(root)), root));
+}
+
 TEST(NrbfWriter, RejectsPrimitiveOfTheWrongDeclaredType) {
     ClassRecord root;
     root.Name = "Root";

@@ -138,7 +138,7 @@ TEST(XmlDocumentTest, ReadsADocumentAtTheSizeLimitAndRefusesOneByteMore) {
     std::string text = open + std::string(kMaxFileBytes - open.size() - close.size(), ' ') + close;
     pugi::xml_document document;
     EXPECT_NO_THROW(LoadXmlModel(document, text, "M"));
-    text.insert(open.size(), " ");
+    text.insert(open.size(), 1, ' ');
     EXPECT_THROW(LoadXmlModel(document, text, "M"), SerializationError);
 }
 

@@ -133,6 +133,29 @@ TEST(CarsDataBinary, MapsMembersByNameIgnoringUnknownOnes) {
     EXPECT_EQ(DecodeBinary<CarsData>(bytes), (CarsData{{{"bus", 4}}, {}}));
 }
 
+// clang-format off
+// The items of one list in two layouts of their class, with the members in other orders: each item
+// is read by the layout it has, also when a later item goes back to the first one.
+TEST(CarsDataBinary, ReadsEachItemOfAListByItsOwnLayout) {
+    Stream s;
+    s.Header(1).Library(2, kLib);
+    s.Byte(0x05).I32(1).Str("CarsData").I32(2).Str("OwnedSkins").Str("ActiveSkins")
+        .Byte(3).Byte(3).Str(kOwnedList).Str(kActiveList).I32(2);
+    s.Byte(0x09).I32(3).Byte(0x0A);
+    s.Byte(0x04).I32(3).Str(kOwnedList).I32(2).Str("_items").Str("_size").Byte(4).Byte(0).Str("CarSkinData[]").I32(2).Byte(8);
+    s.Byte(0x09).I32(4).I32(3);
+    s.Byte(0x07).I32(4).Byte(0).I32(1).I32(3).Byte(4).Str("CarSkinData").I32(2);
+    s.Byte(0x05).I32(-5).Str("CarSkinData").I32(2).Str("CarId").Str("SkinIndex").Byte(1).Byte(0).Byte(8).I32(2);
+    s.Byte(0x06).I32(6).Str("moto").I32(1);
+    s.Byte(0x05).I32(-7).Str("CarSkinData").I32(3).Str("SkinIndex").Str("Color").Str("CarId")
+        .Byte(0).Byte(1).Byte(1).Byte(8).I32(2);
+    s.I32(2).Byte(0x06).I32(8).Str("red").Byte(0x06).I32(9).Str("bus");
+    s.Byte(0x01).I32(-10).I32(-5).Byte(0x09).I32(9).I32(3);         // the first layout again
+    s.Byte(0x0B);
+    EXPECT_EQ(DecodeBinary<CarsData>(s.Bytes), (CarsData{{{"moto", 1}, {"bus", 2}, {"bus", 3}}, {}}));
+}
+// clang-format on
+
 struct BadFile {
     const char* Name;
     std::vector<uint8_t> Bytes;
