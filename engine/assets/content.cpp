@@ -2,6 +2,8 @@
 
 #include "engine/assets/asset.h"
 #include "engine/assets/content_path.h"
+#include "engine/assets/import/import_store.h"
+#include "engine/assets/import/importers.h"
 #include "engine/assets/prototype.h"
 #include "engine/assets/template.h"
 #include "engine/core/errors.h"
@@ -55,7 +57,9 @@ public:
               const ReadContext& /*at*/) override {
         if (!out) return;
         if (reference.kind == ReferenceText::Kind::Asset) {
-            Asset* asset = _content.FindLoaded(reference.key);
+            Asset* asset = IsImportedPath(reference.key)
+                               ? _content._imports->Find(reference.key, reference.target)
+                               : _content.FindLoaded(reference.key);
             ops.setReference(out, asset->Type(), WholeOf(*asset), asset->Id());
             return;
         }
@@ -79,7 +83,8 @@ private:
 
 Content::Content(World& world, std::filesystem::path root)
     : _world(world)
-    , _root(std::move(root)) {
+    , _root(std::move(root))
+    , _imports(std::make_unique<ImportStore>(world)) {
     // The derived type tables are built on first use; building them all now, on the main thread,
     // keeps ParseContentFile on worker threads to reading them only.
     for (const TypeInfo* type : RegisteredTypes())
@@ -120,13 +125,34 @@ void Content::BuildScene(const std::string& path, std::vector<ParsedContent> par
     std::vector<ContentError> errors;
     if (!LoadPath(path, kScene, std::move(parsed), errors)) throw ContentLoadError(std::move(errors));
     _scenes.at(path)->InstantiateAll(_world, scene);
+    // What the scene file imported lives as long as this scene; the prototype, which would refer
+    // to it after, goes, and the next build reads the file again.
+    scene.Keep(_imports->Take(path));
+    _scenes.erase(path);
+}
+
+bool Content::UnloadTemplate(std::string_view path) {
+    auto it = _assets.find(std::string(path));
+    if (it == _assets.end() || it->second->Type() != TypeOf<Template>()) return false;
+    Asset* unloaded = it->second;
+    _assets.erase(it);
+    _imports->Release(unloaded->Name());
+    _world.DestroyAsset(*unloaded);
+    return true;
+}
+
+std::size_t Content::ImportedCount() const {
+    return _imports->Count();
 }
 
 std::vector<ContentError> Content::ValidateAll() {
     std::vector<ContentError> all;
     for (const std::string& file : ListContentFiles(_root)) {
         std::vector<ContentError> errors;
-        LoadPath(file, kAny, {}, errors);
+        if (IsImportedPath(file))
+            errors = CheckImportedFile(_root, file);
+        else
+            LoadPath(file, kAny, {}, errors);
         // A broken file is read again by every file that needs it; its errors are said once.
         for (ContentError& error : errors)
             if (std::find(all.begin(), all.end(), error) == all.end()) all.push_back(std::move(error));
@@ -165,6 +191,7 @@ bool Content::LoadPath(std::string_view path, unsigned allowed, std::vector<Pars
     }
     CheckDependencies(load, found);
     std::vector<std::size_t> nestingOrder = NestingOrder(load, found);
+    _imports->Decode(_root, load.files, found);
     if (!found.empty()) {
         errors.insert(errors.end(), found.begin(), found.end());
         return false;
@@ -263,6 +290,7 @@ std::vector<std::size_t> Content::NestingOrder(const Load& load, std::vector<Con
 // [SECTION] Building
 
 void Content::Build(Load& load, const std::vector<std::size_t>& nestingOrder) {
+    _imports->Adopt(load.files);
     // Every asset first, so that references between them (in any direction) find their target.
     for (const ParsedContent& file : load.files) {
         if (file.kind == ContentKind::Asset)

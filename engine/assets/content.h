@@ -19,6 +19,11 @@
 //      files (the kind and type of each referenced file, cycles of nested templates), then build
 //      the assets and template prototypes. Building cannot fail once the checks pass.
 // LoadAsset and LoadTemplate do both on the calling thread.
+//
+// Files an importer reads (models, images, sounds, fonts: import/importers.h) are referred to as
+// typed assets ({"asset": "textures/sign.png"} in a Ref<Image> field). They are decoded in step 1
+// when it runs on the worker, made in step 2, and destroyed with the last template or scene that
+// refers to them (import/import_store.h).
 
 #include "engine/assets/content_error.h"
 #include "engine/assets/parsed_content.h"
@@ -34,6 +39,7 @@
 namespace rl {
 
 class Asset;
+class ImportStore;
 class Prototype;
 class Template;
 class World;
@@ -66,7 +72,16 @@ public:
     // file's roots into `scene`, or throws ContentLoadError.
     void BuildScene(const std::string& path, std::vector<ParsedContent> parsed, Scene& scene);
 
-    // Loads every *.json file under the root; every error found, each once.
+    // Unloads a template loaded before, and the imported assets only it held; copies made of it
+    // stay, their references to those assets reading as null. The Template itself is destroyed:
+    // whoever kept it (a load handle's result, a cache) lets go first. False when it was not
+    // loaded.
+    bool UnloadTemplate(std::string_view path);
+    // How many imported assets are loaded.
+    std::size_t ImportedCount() const;
+
+    // Loads every *.json file under the root and imports every file an importer reads; every
+    // error found, each once.
     std::vector<ContentError> ValidateAll();
 
 private:
@@ -89,6 +104,7 @@ private:
     std::filesystem::path _root;
     std::unordered_map<std::string, Asset*> _assets;
     std::unordered_map<std::string, std::unique_ptr<Prototype>> _scenes;
+    std::unique_ptr<ImportStore> _imports;
 };
 
 } // namespace rl

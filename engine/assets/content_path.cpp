@@ -1,5 +1,7 @@
 #include "engine/assets/content_path.h"
 
+#include "engine/assets/import/importers.h"
+
 #include <algorithm>
 
 namespace rl {
@@ -53,7 +55,8 @@ std::vector<std::string> ListContentFiles(const std::filesystem::path& root) {
     std::error_code error;
     for (auto it = std::filesystem::recursive_directory_iterator(root, error);
          !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-        if (it->is_regular_file() && it->path().extension() == ".json")
+        if (it->is_regular_file() &&
+            (it->path().extension() == ".json" || IsImportedPath(it->path().filename().string())))
             files.push_back(it->path().lexically_relative(root).generic_string());
     }
     std::sort(files.begin(), files.end());

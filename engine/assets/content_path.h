@@ -19,7 +19,8 @@ std::string LoadablePathProblem(std::string_view path);
 
 std::filesystem::path ContentFile(const std::filesystem::path& root, std::string_view path);
 
-// Every *.json file under `root`, as content paths, sorted.
+// Every designer data file under `root` (*.json, and the files an importer reads), as content
+// paths, sorted.
 std::vector<std::string> ListContentFiles(const std::filesystem::path& root);
 
 } // namespace rl

@@ -115,6 +115,8 @@ public:
     Asset& CreateAsset(TypeId type, std::string name) { return *AddAsset(type, std::move(name)); }
     // The first asset assignable to `type`, in creation order, or null.
     Asset* FindAsset(TypeId type) const;
+    // Destroys an asset made by CreateAsset at once; references to it read as null from then on.
+    void DestroyAsset(Asset& asset);
 
     // [SECTION] Frames
     void Step(double deltaSeconds);
