@@ -321,11 +321,7 @@ private:
         if (position == primitive.attributes.end())
             throw ImportError("expected a POSITION attribute, found none", at + "/attributes");
         const Elements positions = Attribute(position->second, "POSITION", TINYGLTF_TYPE_VEC3, at);
-        _vertices += positions.count;
-        if (_vertices > kMaxModelVertices)
-            throw ImportError("expected at most " + std::to_string(kMaxModelVertices) +
-                                  " vertices in a model, found more",
-                              at);
+        AddUp(_vertices, positions.count, kMaxModelVertices, "vertices", at);
         mesh.vertices.resize(positions.count);
         ReadFloats(
             positions, 3, [&](std::size_t i) { return &mesh.vertices[i].position[0]; }, at);
@@ -364,6 +360,15 @@ private:
                                   (type == TINYGLTF_TYPE_VEC3 ? "3" : "2") + " components",
                               "/accessors/" + std::to_string(accessor));
         return elements;
+    }
+
+    // Counts `added` more of what a model holds in all, up to `limit`.
+    static void AddUp(std::size_t& total, std::size_t added, std::size_t limit, const char* what,
+                      const std::string& at) {
+        total += added;
+        if (total > limit)
+            throw ImportError(
+                "expected at most " + std::to_string(limit) + " " + what + " in a model, found more", at);
     }
 
     static void SameCount(const Elements& elements, const Elements& positions, const char* name,
@@ -406,11 +411,7 @@ private:
         }
         if (elements.type != TINYGLTF_TYPE_SCALAR || size == 0)
             throw ImportError("expected indices as unsigned bytes, shorts or ints, one each", where);
-        _indices += elements.count;
-        if (_indices > kMaxModelIndices)
-            throw ImportError("expected at most " + std::to_string(kMaxModelIndices) +
-                                  " indices in a model, found more",
-                              where);
+        AddUp(_indices, elements.count, kMaxModelIndices, "indices", where);
         mesh.indices.resize(elements.count);
         for (std::size_t i = 0; i < elements.count; ++i) {
             const uint8_t* element = elements.first + i * elements.stride;

@@ -88,6 +88,11 @@ std::vector<uint8_t> Font(const std::function<void(std::vector<uint8_t>&)>& chan
     return font;
 }
 
+// The tiny font with the 16 bits at `offset` into its table `table` set to `value`.
+std::function<std::vector<uint8_t>()> FontWithU16(const char* table, std::size_t offset, uint32_t value) {
+    return [=] { return Font([&](auto& font) { PutU16BE(font, FontTable(font, table) + offset, value); }); };
+}
+
 std::size_t TableRecord(const std::vector<uint8_t>& font, const char* tag) {
     for (std::size_t record = 12;; record += 16)
         if (std::string(font.begin() + std::ptrdiff_t(record), font.begin() + std::ptrdiff_t(record) + 4) ==
@@ -272,17 +277,13 @@ std::vector<Hostile> HostileFiles() {
         {"a table past the end", "fonts/bad.ttf",
          [] { return Font([](auto& f) { PutU32BE(f, TableRecord(f, "glyf") + 12, 100000); }); }, "",
          "expected the glyf table inside the file"},
-        {"glyphs past their table", "fonts/bad.ttf",
-         [] { return Font([](auto& f) { PutU16BE(f, FontTable(f, "loca") + 6, 1000); }); }, "",
+        {"glyphs past their table", "fonts/bad.ttf", FontWithU16("loca", 6, 1000), "",
          "expected the glyphs inside the glyf table of 48 bytes, found them reaching byte 2000"},
-        {"no horizontal metrics", "fonts/bad.ttf",
-         [] { return Font([](auto& f) { PutU16BE(f, FontTable(f, "hhea") + 34, 0); }); }, "",
+        {"no horizontal metrics", "fonts/bad.ttf", FontWithU16("hhea", 34, 0), "",
          "expected 1 to 3 horizontal metrics, found 0"},
-        {"no units per em", "fonts/bad.ttf",
-         [] { return Font([](auto& f) { PutU16BE(f, FontTable(f, "head") + 18, 0); }); }, "",
+        {"no units per em", "fonts/bad.ttf", FontWithU16("head", 18, 0), "",
          "expected 16 to 16384 units per em, found 0"},
-        {"more points than a glyph holds", "fonts/bad.ttf",
-         [] { return Font([](auto& f) { PutU16BE(f, FontTable(f, "glyf") + 10, 200); }); }, "",
+        {"more points than a glyph holds", "fonts/bad.ttf", FontWithU16("glyf", 10, 200), "",
          "expected the points of glyph 1 inside its 30 bytes, found them needing 258"},
         {"a lone point off the curve", "fonts/bad.ttf",
          [] {
@@ -292,21 +293,16 @@ std::vector<Hostile> HostileFiles() {
              });
          },
          "", "expected a contour of glyph 1 that starts off the curve to have another point"},
-        {"a composite made of itself", "fonts/bad.ttf",
-         [] { return Font([](auto& f) { PutU16BE(f, FontTable(f, "glyf") + 30 + 12, 2); }); }, "",
+        {"a composite made of itself", "fonts/bad.ttf", FontWithU16("glyf", 30 + 12, 2), "",
          "expected composite glyphs without cycles, found glyph 2 among its own parts"},
-        {"a composite of a glyph that is not there", "fonts/bad.ttf",
-         [] { return Font([](auto& f) { PutU16BE(f, FontTable(f, "glyf") + 30 + 12, 9); }); }, "",
+        {"a composite of a glyph that is not there", "fonts/bad.ttf", FontWithU16("glyf", 30 + 12, 9), "",
          "expected the parts of glyph 2 to be glyphs 0 to 2, found glyph 9"},
-        {"a composite placed by matching points", "fonts/bad.ttf",
-         [] { return Font([](auto& f) { PutU16BE(f, FontTable(f, "glyf") + 30 + 10, 0x0001); }); }, "",
+        {"a composite placed by matching points", "fonts/bad.ttf", FontWithU16("glyf", 30 + 10, 0x0001), "",
          "placed by matching points, which is not supported"},
-        {"a character map of format 2", "fonts/bad.ttf",
-         [] { return Font([](auto& f) { PutU16BE(f, FontTable(f, "cmap") + 12, 2); }); }, "",
+        {"a character map of format 2", "fonts/bad.ttf", FontWithU16("cmap", 12, 2), "",
          "expected a character map of format 0, 4, 6, 12 or 13, found format 2"},
-        {"a character map whose search walks off it", "fonts/bad.ttf",
-         [] { return Font([](auto& f) { PutU16BE(f, FontTable(f, "cmap") + 12 + 8, 0x4000); }); }, "",
-         "expected the search steps of a format 4 character map to follow from its 2 segments"},
+        {"a character map whose search walks off it", "fonts/bad.ttf", FontWithU16("cmap", 12 + 8, 0x4000),
+         "", "expected the search steps of a format 4 character map to follow from its 2 segments"},
         {"a character map past the end", "fonts/bad.ttf",
          [] { return Font([](auto& f) { PutU32BE(f, FontTable(f, "cmap") + 8, 0x7FFFFFF0); }); }, "",
          "the end of the file"},
