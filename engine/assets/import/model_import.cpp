@@ -5,7 +5,6 @@
 
 #include <tiny_gltf.h>
 
-#include <climits>
 #include <cmath>
 #include <cstring>
 #include <map>

@@ -10,7 +10,6 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include <optional>
 #include <string>
 
 namespace rl {
