@@ -2,6 +2,8 @@
 
 #include "engine/assets/asset.h"
 #include "engine/assets/content_path.h"
+#include "engine/assets/import/import_store.h"
+#include "engine/assets/import/importers.h"
 #include "engine/assets/prototype.h"
 #include "engine/assets/template.h"
 #include "engine/core/errors.h"
@@ -10,6 +12,7 @@
 #include "engine/scene/world.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 
 namespace rl {
@@ -56,7 +59,9 @@ public:
               const ReadContext& /*at*/) override {
         if (!out) return;
         if (reference.kind == ReferenceText::Kind::Asset) {
-            Asset* asset = _content.FindLoaded(reference.key);
+            Asset* asset = IsImportedPath(reference.key)
+                               ? _content._imports->Find(reference.key, reference.target)
+                               : _content.FindLoaded(reference.key);
             ops.setReference(out, asset->Type(), WholeOf(*asset), asset->Id());
             return;
         }
@@ -80,7 +85,8 @@ private:
 
 Content::Content(World& world, std::filesystem::path root)
     : _world(world)
-    , _root(std::move(root)) {
+    , _root(std::move(root))
+    , _imports(std::make_unique<ImportStore>(world)) {
     // The derived type tables are built on first use; building them all now, on the main thread,
     // keeps ParseContentFile on worker threads to reading them only.
     for (const TypeInfo* type : RegisteredTypes())
@@ -121,6 +127,24 @@ void Content::BuildScene(const std::string& path, std::vector<ParsedContent> par
     std::vector<ContentError> errors;
     if (!LoadPath(path, kScene, std::move(parsed), errors)) throw ContentLoadError(std::move(errors));
     _scenes.at(path)->InstantiateAll(_world, scene);
+    // What the scene file imported lives as long as this scene; the prototype, which would refer
+    // to it after, goes, and the next build reads the file again.
+    scene.Keep(_imports->Take(path));
+    _scenes.erase(path);
+}
+
+bool Content::UnloadTemplate(std::string_view path) {
+    auto it = _assets.find(std::string(path));
+    if (it == _assets.end() || it->second->Type() != TypeOf<Template>()) return false;
+    Asset* unloaded = it->second;
+    _assets.erase(it);
+    _imports->Release(unloaded->Name());
+    _world.DestroyAsset(*unloaded);
+    return true;
+}
+
+std::size_t Content::ImportedCount() const {
+    return _imports->Count();
 }
 
 ContentErrors Content::ValidateAll() {
@@ -129,7 +153,15 @@ ContentErrors Content::ValidateAll() {
     ContentListing listing = ListContentFiles(_root);
     ContentErrors errors;
     for (ContentError& error : listing.errors) errors.Add(std::move(error));
-    LoadFiles(listing.files, kAny, {}, errors);
+    std::vector<std::string> designerFiles;
+    std::copy_if(listing.files.begin(), listing.files.end(), std::back_inserter(designerFiles),
+                 [](const std::string& file) { return !IsImportedPath(file); });
+    LoadFiles(designerFiles, kAny, {}, errors);
+    // Imported files are checked whether anything refers to them or not; one that a designer file
+    // refers to was decoded with it, and its errors are already there.
+    for (const std::string& file : listing.files)
+        if (IsImportedPath(file) && !errors.HasErrorsOf(file))
+            for (ContentError& error : CheckImportedFile(_root, file)) errors.Add(std::move(error));
     return errors;
 }
 
@@ -173,6 +205,10 @@ bool Content::LoadFiles(const std::vector<std::string>& paths, unsigned allowed,
     CheckDependencies(load, found);
     std::vector<std::size_t> nestingOrder = NestingOrder(load, found);
     CheckHierarchies(load, nestingOrder, found);
+    std::vector<ContentError> importErrors;
+    _imports->Decode(_root, load.files, importErrors);
+    for (ContentError& error : importErrors)
+        found.Add(std::move(error));
     if (!found.Empty()) {
         errors.Add(found);
         return false;
@@ -354,6 +390,7 @@ void Content::CheckHierarchies(const Load& load, const std::vector<std::size_t>&
 // [SECTION] Building
 
 void Content::Build(Load& load, const std::vector<std::size_t>& nestingOrder) {
+    _imports->Adopt(load.files);
     // Every asset first, so that references between them (in any direction) find their target.
     for (const ParsedContent& file : load.files) {
         if (file.kind == ContentKind::Asset)

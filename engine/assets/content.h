@@ -24,6 +24,11 @@
 // Nothing here recurses as deep as the data goes: files are gathered and ordered with explicit
 // stacks (a chain of nested templates can be as long as the folder), and what does recurse over
 // one document or hierarchy is bounded by kMaxJsonDepth and kMaxObjectDepth.
+//
+// Files an importer reads (models, images, sounds, fonts: import/importers.h) are referred to as
+// typed assets ({"asset": "textures/sign.png"} in a Ref<Image> field). They are decoded in step 1
+// when it runs on the worker, made in step 2, and destroyed with the last template or scene that
+// refers to them (import/import_store.h).
 
 #include "engine/assets/content_error.h"
 #include "engine/assets/parsed_content.h"
@@ -48,6 +53,7 @@ inline constexpr std::size_t kMaxObjectDepth = 64;
 inline constexpr std::size_t kMaxHierarchyObjects = 100000;
 
 class Asset;
+class ImportStore;
 class Prototype;
 class Template;
 class World;
@@ -80,10 +86,18 @@ public:
     // file's roots into `scene`, or throws ContentLoadError.
     void BuildScene(const std::string& path, std::vector<ParsedContent> parsed, Scene& scene);
 
-    // Loads every *.json file under the root as one load: every error found, each once (at most
-    // kMaxErrorsPerFile a file), with those of the walk (folders that cannot be read, links that
-    // cannot be followed or lead out of the root). Each file is read and checked once however many
-    // others need it.
+    // Unloads a template loaded before, and the imported assets only it held; copies made of it
+    // stay, their references to those assets reading as null. The Template itself is destroyed:
+    // whoever kept it (a load handle's result, a cache) lets go first. False when it was not
+    // loaded.
+    bool UnloadTemplate(std::string_view path);
+    // How many imported assets are loaded.
+    std::size_t ImportedCount() const;
+
+    // Loads every *.json file under the root as one load and imports every file an importer reads:
+    // every error found, each once (at most kMaxErrorsPerFile a file), with those of the walk
+    // (folders that cannot be read, links that cannot be followed or lead out of the root). Each
+    // file is read and checked once however many others need it.
     ContentErrors ValidateAll();
 
 private:
@@ -112,6 +126,7 @@ private:
     std::filesystem::path _root;
     std::unordered_map<std::string, Asset*> _assets;
     std::unordered_map<std::string, std::unique_ptr<Prototype>> _scenes;
+    std::unique_ptr<ImportStore> _imports;
 };
 
 } // namespace rl

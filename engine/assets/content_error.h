@@ -44,6 +44,7 @@ public:
     void Add(const ContentErrors& other);
 
     bool Empty() const { return _kept.empty(); }
+    bool HasErrorsOf(const std::string& file) const { return _perFile.count(file) != 0; }
     // Kept and counted.
     std::size_t Total() const { return _total; }
     // The kept errors, then for each file that had more, {file, "", "and N more errors"}.

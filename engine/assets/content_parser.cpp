@@ -1,5 +1,6 @@
 #include "engine/assets/asset.h"
 #include "engine/assets/content_path.h"
+#include "engine/assets/import/importers.h"
 #include "engine/assets/json_file.h"
 #include "engine/assets/parsed_content.h"
 #include "engine/assets/template.h"
@@ -55,6 +56,7 @@ public:
     void Link(const ReferenceText& reference, const ValueOps& /*ops*/, void* /*out*/,
               const ReadContext& at) override {
         if (reference.kind == ReferenceText::Kind::Asset) {
+            if (IsImportedPath(reference.key)) return RecordImportReference(reference, at, _parsed.imports);
             if (CheckLoadablePath(reference.key, at))
                 _parsed.dependencies.push_back({ContentDependency::Kind::AssetReference,
                                                 std::string(reference.key), reference.target, PlaceOf(at)});

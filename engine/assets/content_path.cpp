@@ -1,18 +1,13 @@
 #include "engine/assets/content_path.h"
 
+#include "engine/assets/import/importers.h"
+#include "engine/assets/value_reader.h"
+
 #include <algorithm>
 #include <system_error>
 
 namespace rl {
 namespace {
-
-// Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) about "literal" + std::string.
-std::string Quoted(std::string_view text) {
-    std::string quoted(1, '"');
-    quoted.append(text);
-    quoted += '"';
-    return quoted;
-}
 
 // `target` is canonical, like `realRoot`, so a plain comparison of their parts tells.
 bool IsInside(const std::filesystem::path& realRoot, const std::filesystem::path& target) {
@@ -48,10 +43,12 @@ struct Walk {
         std::error_code error;
         const std::filesystem::file_status own = entry.symlink_status(error);
         if (error) return Fail(path, "cannot be read: " + error.message());
-        const bool isJson = entry.path().extension() == ".json";
+        // Designer data: JSON files and the files an importer reads.
+        const bool listed =
+            entry.path().extension() == ".json" || IsImportedPath(entry.path().filename().string());
         if (std::filesystem::is_directory(own)) return Folder(path);
         if (!std::filesystem::is_symlink(own)) {
-            if (isJson && std::filesystem::is_regular_file(own)) listing.files.push_back(path);
+            if (listed && std::filesystem::is_regular_file(own)) listing.files.push_back(path);
             return;
         }
         const std::filesystem::path target = std::filesystem::canonical(entry.path(), error);
@@ -61,7 +58,7 @@ struct Walk {
         if (!IsInside(realRoot, target)) return Fail(path, OutsideProblem(path, target));
         // A link to a folder inside is not walked: its target is walked under its own name, and a
         // link to a folder above it would never end.
-        if (isJson && std::filesystem::is_regular_file(target, error)) listing.files.push_back(path);
+        if (listed && std::filesystem::is_regular_file(target, error)) listing.files.push_back(path);
     }
 };
 

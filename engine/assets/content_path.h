@@ -34,7 +34,7 @@ struct ContentListing {
     std::vector<ContentError> errors;
 };
 
-// Every *.json file under `root`. Whatever cannot be walked is an error and the walk goes on with
+// Every designer data file under `root` (*.json, and the files an importer reads). Whatever cannot be walked is an error and the walk goes on with
 // the rest. A link to a folder inside the content folder is not walked again under its own name.
 ContentListing ListContentFiles(const std::filesystem::path& root);
 

@@ -15,6 +15,7 @@
 // what the build step needs without looking anything up again.
 
 #include "engine/assets/content_error.h"
+#include "engine/assets/import/import_reference.h"
 #include "engine/assets/value_reader.h"
 #include "engine/core/type_info.h"
 
@@ -100,6 +101,8 @@ struct ParsedContent {
     std::unordered_map<std::string, LocalTarget> ids;
 
     std::vector<ContentDependency> dependencies;
+    // Files an importer reads that it refers to; decoded apart from the parse (import_reference.h).
+    std::vector<ImportReference> imports;
     ContentErrors errors;
 
     bool Succeeded() const { return errors.Empty(); }

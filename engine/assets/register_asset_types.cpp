@@ -1,5 +1,6 @@
 #include "engine/assets/register_asset_types.h"
 
+#include "engine/assets/import/imported_assets.h"
 #include "engine/assets/template.h"
 #include "engine/core/color.h"
 #include "engine/core/curve.h"
@@ -11,6 +12,7 @@ void RegisterAssetTypes() {
     DefineValueType<Color>("Color");
     DefineValueType<Curve>("Curve");
     DefineType<Template>("Template");
+    RegisterImportedAssetTypes();
 }
 
 } // namespace rl

@@ -10,14 +10,17 @@
 namespace rl {
 namespace {
 
-// The file and, breadth first, every file it names that has no error of its own.
+// The file and, breadth first, every file it names that has no error of its own, with the files
+// they import decoded.
 std::vector<ParsedContent> ParseWithDependencies(const std::filesystem::path& root, const std::string& path,
                                                  LoadProgress& progress) {
     std::vector<ParsedContent> parsed;
     std::vector<std::string> queue{path};
     std::set<std::string> seen{path};
+    ImportDecoder imports(root);
     for (std::size_t next = 0; next < queue.size(); ++next) {
         parsed.push_back(ParseContentFile(root, queue[next]));
+        imports.Decode(parsed.back()); // here, so that the main thread only makes the assets
         for (const ContentDependency& dependency : parsed.back().dependencies)
             if (seen.insert(dependency.path).second) queue.push_back(dependency.path);
         progress.Report(static_cast<double>(next + 1) / static_cast<double>(queue.size() + 1));

@@ -31,6 +31,12 @@ public:
     std::size_t RootCount() const { return _roots.size(); }
     GameObject& Root(std::size_t index) const { return *_roots.at(index); }
 
+    // Kept while the scene is loaded: what its objects use that nothing else keeps alive (the
+    // imported assets of the scene file it was built from).
+    void Keep(std::shared_ptr<const void> kept) {
+        if (kept) _kept.push_back(std::move(kept));
+    }
+
 private:
     friend class GameObject;
     friend class World;
@@ -39,6 +45,7 @@ private:
     std::string _name;
     bool _loaded = false;
     std::vector<std::unique_ptr<GameObject>> _roots;
+    std::vector<std::shared_ptr<const void>> _kept;
 };
 
 // Fills a freshly made scene with its objects. Until scenes are read from designer data, each

@@ -471,6 +471,7 @@ void World::TearDown(const std::vector<Scene*>& scenes) {
     for (Scene* scene : scenes) {
         scene->_loaded = false;
         scene->_roots.clear();
+        scene->_kept.clear();
         if (scene == _activeScene) _activeScene = nullptr;
     }
 }
@@ -612,6 +613,10 @@ Asset* World::AddAsset(TypeId type, std::string name) {
     asset->_name = std::move(name);
     _assets.emplace_back(asset);
     return asset;
+}
+
+void World::DestroyAsset(Asset& asset) {
+    std::erase_if(_assets, [&](const std::unique_ptr<Asset>& made) { return made.get() == &asset; });
 }
 
 Asset* World::FindAsset(TypeId type) const {

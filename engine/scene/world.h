@@ -119,6 +119,8 @@ public:
     Asset& CreateAsset(TypeId type, std::string name) { return *AddAsset(type, std::move(name)); }
     // The first asset assignable to `type`, in creation order, or null.
     Asset* FindAsset(TypeId type) const;
+    // Destroys an asset made by CreateAsset at once; references to it read as null from then on.
+    void DestroyAsset(Asset& asset);
 
     // [SECTION] Engine systems (engine/scene/engine_system.h)
     // Registers a system, which the world owns from now on: it gets its hooks after the systems
