@@ -12,6 +12,7 @@
 #include "app/play.h"
 #include "engine/assets/validate_content_command.h"
 #include "engine/core/log.h"
+#include "engine/register_engine_types.h"
 #include "engine/storage/data_folder.h"
 #include "game/register_game_types.h"
 
@@ -106,6 +107,7 @@ int Run(int argc, char** argv) {
 
     if (kvApp->parsed()) return rl::RunKvCommand(kv, dataDir, std::cout, std::cerr);
     if (modelApp->parsed()) return rl::RunModelCommand(model, dataDir, std::cin, std::cout, std::cerr);
+    rl::RegisterEngineTypes();
     rl::RegisterGameTypes();
     if (validate->count() != 0) return rl::ValidateContentCommand(validateDir, std::cout, std::cerr);
     if (!headless) rl::log::Info(nullptr, "There is no window yet: running headless.");

@@ -1,10 +1,10 @@
 #include "engine/assets/content.h"
 
-#include "engine/assets/asset.h"
 #include "engine/assets/content_path.h"
 #include "engine/assets/prototype.h"
 #include "engine/assets/template.h"
 #include "engine/core/errors.h"
+#include "engine/scene/asset.h"
 #include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
@@ -128,7 +128,8 @@ ContentErrors Content::ValidateAll() {
     // templates is reported once, where the walk from the first file closes it.
     ContentListing listing = ListContentFiles(_root);
     ContentErrors errors;
-    for (ContentError& error : listing.errors) errors.Add(std::move(error));
+    for (ContentError& error : listing.errors)
+        errors.Add(std::move(error));
     LoadFiles(listing.files, kAny, {}, errors);
     return errors;
 }
