@@ -6,18 +6,7 @@
 set -euo pipefail
 
 check=$1
-tree=$(mktemp -d)
-trap 'rm -rf "$tree"' EXIT
-failures=0
-problem() {
-    echo "FAILED: $1" >&2
-    failures=$((failures + 1))
-}
-
-put() { # put FILE LINE...: writes the lines to FILE in the tree
-    mkdir -p "$(dirname "$tree/$1")"
-    printf '%s\n' "${@:2}" >"$tree/$1"
-}
+source "$(dirname "$0")/scratch_tree.sh"
 
 put docs/modules.md '# Modules' '- `engine/core/worker.h` (listed, but not in the section)' \
     '## What the game may include' '- `engine/core/log.h`' '## Later' '- `engine/core/worker.h`'

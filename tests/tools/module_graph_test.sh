@@ -6,18 +6,7 @@
 set -euo pipefail
 
 graph=$1
-tree=$(mktemp -d)
-trap 'rm -rf "$tree"' EXIT
-failures=0
-problem() {
-    echo "FAILED: $1" >&2
-    failures=$((failures + 1))
-}
-
-put() { # put FILE LINE...: writes the lines to FILE in the tree
-    mkdir -p "$(dirname "$tree/$1")"
-    printf '%s\n' "${@:2}" >"$tree/$1"
-}
+source "$(dirname "$0")/scratch_tree.sh"
 
 put platform/clock.h '#pragma once'
 put engine/core/log.h '#pragma once' '#include "platform/clock.h"' '#include <spdlog/spdlog.h>'
