@@ -38,6 +38,7 @@ class GameObject;
 class IKeyValueStore;
 class Object;
 class RoutineScheduler;
+class World;
 
 enum class LoadSceneMode { Single, Additive };
 
