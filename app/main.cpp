@@ -12,6 +12,7 @@
 #include "app/play.h"
 #include "engine/assets/validate_content_command.h"
 #include "engine/core/log.h"
+#include "engine/register_engine_types.h"
 #include "engine/storage/data_folder.h"
 #include "game/register_game_types.h"
 
@@ -105,6 +106,7 @@ int Run(int argc, char** argv) {
     }
 
     // Before any command: the model command finds each model's codec through its registered type.
+    rl::RegisterEngineTypes();
     rl::RegisterGameTypes();
     if (kvApp->parsed()) return rl::RunKvCommand(kv, dataDir, std::cout, std::cerr);
     if (modelApp->parsed()) return rl::RunModelCommand(model, dataDir, std::cin, std::cout, std::cerr);

@@ -1,6 +1,7 @@
 #include "app/play.h"
 
 #include "engine/core/log.h"
+#include "engine/headless_systems.h"
 #include "engine/scene/headless_runner.h"
 #include "engine/scene/world.h"
 #include "engine/storage/sqlite_key_value_store.h"
@@ -15,6 +16,7 @@ int PlayHeadless(const PlayOptions& options) {
     FileModelSerializer::SetDataFolder(options.dataDir);
     SqliteKeyValueStore store(SqliteKeyValueStore::DefaultPath(options.dataDir));
     World world({&store, nullptr, options.contentDir});
+    RegisterHeadlessSystems(world);
     log::Info(nullptr, "Ridgeline starting headless; data folder {}, content {}", options.dataDir.string(),
               options.contentDir.string());
     // Without a window the errors have nowhere to stay on screen: the log is where the player reads them.

@@ -8,6 +8,7 @@
 #include "engine/assets/content.h"
 #include "engine/assets/parsed_content.h"
 #include "engine/core/log.h"
+#include "engine/register_engine_types.h"
 #include "engine/scene/world.h"
 #include "engine/storage/memory_key_value_store.h"
 #include "game/register_game_types.h"
@@ -48,6 +49,7 @@ void RequireReportable(const std::vector<rl::ContentError>& errors) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+    rl::RegisterEngineTypes();
     rl::RegisterGameTypes();
     rl::log::Logger().set_level(spdlog::level::off);
     std::string pattern = (std::filesystem::temp_directory_path() / "ridgeline-fuzz-XXXXXX").string();

@@ -1,6 +1,5 @@
 #include "game/register_game_types.h"
 
-#include "engine/scene/register_engine_types.h"
 #include "game/automaton/register_automaton_types.h"
 #include "game/frame/entities/register_entity_types.h"
 #include "game/frame/register_frame_types.h"
@@ -11,7 +10,6 @@
 namespace rl {
 
 void RegisterGameTypes() {
-    RegisterEngineTypes();
     RegisterFrameTypes();
     RegisterEntityTypes();
     RegisterAutomatonTypes();

@@ -1,12 +1,12 @@
 #include "engine/assets/content.h"
 
-#include "engine/assets/asset.h"
 #include "engine/assets/content_path.h"
 #include "engine/assets/import/import_store.h"
 #include "engine/assets/import/importers.h"
 #include "engine/assets/prototype.h"
 #include "engine/assets/template.h"
 #include "engine/core/errors.h"
+#include "engine/scene/asset.h"
 #include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"

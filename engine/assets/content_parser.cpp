@@ -1,10 +1,10 @@
-#include "engine/assets/asset.h"
 #include "engine/assets/content_path.h"
 #include "engine/assets/import/importers.h"
 #include "engine/assets/json_file.h"
 #include "engine/assets/parsed_content.h"
 #include "engine/assets/template.h"
 #include "engine/core/type_builder.h"
+#include "engine/scene/asset.h"
 #include "engine/scene/game_object.h"
 
 #include <algorithm>

@@ -3,9 +3,9 @@
 // ({"template": <object>}), loaded once by Content and copied into scenes as often as needed.
 // Templates nested in it are part of its prototype, so a copy is the full hierarchy at once.
 
-#include "engine/assets/asset.h"
 #include "engine/assets/prototype.h"
 #include "engine/core/type_builder.h"
+#include "engine/scene/asset.h"
 
 #include <memory>
 

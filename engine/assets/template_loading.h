@@ -3,7 +3,7 @@
 // and checked on the worker thread (ParseContentFile), then built on the main thread by the
 // world's Content. A load is keyed by the file's path, so requests for one file share it.
 
-#include "engine/assets/async_load.h"
+#include "engine/core/async_load.h"
 #include "engine/scene/async_scene_load.h"
 
 #include <string>

@@ -1,15 +1,10 @@
 #pragma once
-// Where frame deltas come from. The desktop loop reads a steady clock; tests and the headless
-// runner drive a manual one by hand.
+// The clocks frame deltas come from (platform/clock.h): the desktop loop reads a steady one; tests
+// and the headless runner drive a manual one by hand.
+
+#include "platform/clock.h"
 
 namespace rl {
-
-class IClock {
-public:
-    virtual ~IClock() = default;
-    // Seconds since an arbitrary fixed point; never goes backwards.
-    virtual double NowSeconds() = 0;
-};
 
 class SteadyClock final : public IClock {
 public:

@@ -10,7 +10,7 @@
 //
 // The machinery here is the world's; the game only sees SceneLoadOperation.
 
-#include "engine/assets/async_load.h"
+#include "engine/core/async_load.h"
 #include "engine/scene/scene.h"
 
 #include <functional>

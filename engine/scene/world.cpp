@@ -1,12 +1,10 @@
 #include "engine/scene/world.h"
 
-#include "engine/assets/asset.h"
-#include "engine/assets/content.h"
 #include "engine/core/errors.h"
 #include "engine/core/log.h"
+#include "engine/scene/asset.h"
 #include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
-#include "engine/scene/project_settings.h"
 #include "engine/scene/routine_scheduler.h"
 
 #include <algorithm>
@@ -17,6 +15,7 @@ namespace rl {
 namespace {
 
 World* g_current = nullptr;
+ContentOpener g_contentOpener = nullptr;
 
 bool ByExecutionOrder(const Component* a, const Component* b) {
     return a->Type()->executionOrder < b->Type()->executionOrder;
@@ -50,14 +49,14 @@ World::World(WorldServices services)
     : _services(services) {
     if (!_services.keyValues) throw ArgumentNullError("keyValues");
     if (g_current) throw InvalidOperationError("Only one World can exist at a time.");
+    if (!_services.contentRoot.empty() && !g_contentOpener)
+        throw InvalidOperationError("This world has a content folder (" + _services.contentRoot.string() +
+                                    ") but nothing reads one: register the engine's types first.");
     g_current = this;
     _routines = std::make_unique<RoutineScheduler>(*this);
     _sceneLoads = std::make_unique<SceneLoadQueue>();
     _loader = std::make_unique<AsyncLoader>();
-    if (_services.contentRoot.empty()) return;
-    _content = std::make_unique<Content>(*this, _services.contentRoot);
-    for (const ContentError& error : ApplyProjectSettings(*_content, _time))
-        log::Error(nullptr, "{} (the engine's default is used)", error.ToString());
+    if (!_services.contentRoot.empty()) _content = g_contentOpener(*this, _services.contentRoot);
 }
 
 World::~World() {
@@ -74,6 +73,10 @@ World::~World() {
 Content& World::GetContent() const {
     if (!_content) throw InvalidOperationError("This world reads no content folder.");
     return *_content;
+}
+
+void World::SetContentOpener(ContentOpener opener) {
+    g_contentOpener = opener;
 }
 
 World& World::Current() {

@@ -38,6 +38,7 @@ class GameObject;
 class IKeyValueStore;
 class Object;
 class RoutineScheduler;
+class World;
 
 enum class LoadSceneMode { Single, Additive };
 
@@ -48,6 +49,12 @@ struct WorldServices {
         contentRoot; // the designer data folder (project settings read at once); empty: none
 };
 
+// Opens a world's content folder and applies its project settings to the world's time. The
+// assets module builds scenes, so it sits above the world and cannot be called from here: it
+// installs its opener (World::SetContentOpener) as its types are registered. The Content is
+// handed over as a shared_ptr only because that lets this module destroy it without knowing it.
+using ContentOpener = std::shared_ptr<Content> (*)(World& world, const std::filesystem::path& root);
+
 class World {
 public:
     explicit World(WorldServices services);
@@ -57,6 +64,8 @@ public:
 
     static World& Current();
     static World* TryCurrent();
+    // Every world made afterwards with a content folder opens it with `opener`.
+    static void SetContentOpener(ContentOpener opener);
 
     IKeyValueStore& KeyValues() const { return *_services.keyValues; }
     // The designer data of WorldServices::contentRoot; InvalidOperationError without one.
@@ -88,7 +97,7 @@ public:
                                 GameObject* parent = nullptr);
 
     // [SECTION] Asynchronous loading
-    // The worker thread for file and asset loading (engine/assets/async_load.h). Loads finish on
+    // The worker thread for file and asset loading (engine/core/async_load.h). Loads finish on
     // the main thread at the start of a frame; jobs left when the world goes are abandoned.
     AsyncLoader& Loader() { return *_loader; }
     // A scene whose data is made off the main thread, e.g. read from a content file: `prepare`
@@ -229,7 +238,7 @@ private:
     std::vector<std::unique_ptr<Asset>> _assets;
     std::vector<std::unique_ptr<IEngineSystem>> _systems;
 
-    std::unique_ptr<Content> _content;
+    std::shared_ptr<Content> _content;
     std::unique_ptr<RoutineScheduler> _routines;
     std::unique_ptr<SceneLoadQueue> _sceneLoads;
     // Last, so it goes first: its thread is joined before anything a job could touch is freed.

@@ -2,8 +2,8 @@
 // The dependency framework's settings asset. Only UseBakedData changes anything at run time; the
 // other fields steer editor and build tooling and are kept so that designer data can carry them.
 
-#include "engine/assets/asset.h"
 #include "engine/core/type_builder.h"
+#include "engine/scene/asset.h"
 
 #include <string>
 #include <string_view>

@@ -6,9 +6,9 @@
 // GlobalEvent carries no argument; GlobalEventOfObject passes any engine object along. Other
 // arguments get their own instance of GlobalEventOf.
 
-#include "engine/assets/asset.h"
 #include "engine/core/ref.h"
 #include "engine/core/type_builder.h"
+#include "engine/scene/asset.h"
 #include "game/frame/listener_list.h"
 
 namespace rl {

@@ -1,7 +1,7 @@
 #include "game/frame/validation.h"
 
-#include "engine/assets/asset.h"
 #include "engine/core/errors.h"
+#include "engine/scene/asset.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
 #include "game/frame/list_pool.h"

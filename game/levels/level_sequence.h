@@ -2,9 +2,9 @@
 // The ordered list of level templates, one per game. A template may be listed more than once;
 // bonus levels are entries whose template declares itself a bonus level.
 
-#include "engine/assets/asset.h"
 #include "engine/assets/asset_reference.h"
 #include "engine/core/type_builder.h"
+#include "engine/scene/asset.h"
 
 #include <cstdint>
 #include <vector>

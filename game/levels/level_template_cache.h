@@ -8,7 +8,7 @@
 // world's content once built; Release only drops this cache's hold on the load.
 
 #include "engine/assets/asset_reference.h"
-#include "engine/assets/async_load.h"
+#include "engine/core/async_load.h"
 #include "engine/core/type_builder.h"
 #include "engine/scene/component.h"
 

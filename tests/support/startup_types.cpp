@@ -1,5 +1,6 @@
 #include "tests/support/startup_types.h"
 
+#include "engine/register_engine_types.h"
 #include "game/register_game_types.h"
 
 namespace rl::test {
@@ -10,6 +11,7 @@ std::size_t g_startupTypeCount = 0;
 } // namespace
 
 void RegisterStartupTypes() {
+    RegisterEngineTypes();
     RegisterGameTypes();
     g_startupTypeCount = RegisteredTypes().size();
 }

@@ -1,7 +1,8 @@
 #pragma once
-// A world with one empty loaded scene and an in-memory key-value store, for tests that build
-// hierarchies in code.
+// A headless world (its systems: engine/headless_systems.h) with one empty loaded scene and an
+// in-memory key-value store, for tests that build hierarchies in code.
 
+#include "engine/headless_systems.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
 #include "engine/storage/memory_key_value_store.h"
@@ -16,6 +17,7 @@ namespace rl::test {
 class WorldTest : public ::testing::Test {
 protected:
     WorldTest() {
+        RegisterHeadlessSystems(world);
         world.RegisterScene("test", [](Scene&) {});
         world.LoadScene("test");
     }

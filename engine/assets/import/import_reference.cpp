@@ -1,6 +1,6 @@
 #include "engine/assets/import/import_reference.h"
 
-#include "engine/assets/asset.h"
+#include "engine/scene/asset.h"
 #include "engine/assets/content_path.h"
 #include "engine/assets/import/import_error.h"
 #include "engine/assets/import/importers.h"

@@ -5,7 +5,7 @@
 // (import_store.h) makes it, named by that path, and destroys it with the last template or scene
 // that refers to it. What it holds is what its importer made of the file, and does not change.
 
-#include "engine/assets/asset.h"
+#include "engine/scene/asset.h"
 #include "engine/assets/import/font_import.h"
 #include "engine/assets/import/image_import.h"
 #include "engine/assets/import/model_import.h"

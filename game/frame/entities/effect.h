@@ -3,8 +3,8 @@
 // designer-made asset compared by identity, so a level asks for "the landing dust" without
 // knowing which pool makes it; the templates of effects carry an Effect to be spawned as one.
 
-#include "engine/assets/asset.h"
 #include "engine/core/type_builder.h"
+#include "engine/scene/asset.h"
 #include "engine/scene/component.h"
 
 namespace rl {

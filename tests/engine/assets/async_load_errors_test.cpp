@@ -2,8 +2,8 @@
 // load's key and keeps no other callback from running, and a template loaded in the background
 // fails with the content errors of its files, or because the file is not a template.
 
-#include "engine/assets/async_load.h"
 #include "engine/assets/template_loading.h"
+#include "engine/core/async_load.h"
 #include "tests/engine/assets/content_test_types.h"
 #include "tests/support/log_capture.h"
 

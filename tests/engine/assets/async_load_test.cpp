@@ -2,7 +2,7 @@
 // thread at the start of a frame, failures that are not kept, Wait, and a world that goes with
 // jobs still on the worker.
 
-#include "engine/assets/async_load.h"
+#include "engine/core/async_load.h"
 #include "engine/core/errors.h"
 #include "engine/core/type_builder.h"
 #include "engine/scene/component.h"

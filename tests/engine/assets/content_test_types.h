@@ -2,12 +2,12 @@
 // Small components and assets with a field of every kind designer data can set, and a world with a
 // Content over the test fixtures.
 
-#include "engine/assets/asset.h"
 #include "engine/assets/asset_reference.h"
 #include "engine/assets/content.h"
 #include "engine/core/color.h"
 #include "engine/core/curve.h"
 #include "engine/core/type_builder.h"
+#include "engine/scene/asset.h"
 #include "engine/scene/component.h"
 #include "tests/support/temp_content.h"
 #include "tests/support/world_fixture.h"

@@ -2,7 +2,7 @@
 // glTF file, the place in it) and says what was expected, by every importer of its extension and
 // by --validate, and nothing is read outside the file or the content folder.
 
-#include "engine/assets/asset.h"
+#include "engine/scene/asset.h"
 #include "engine/assets/import/font_import.h"
 #include "engine/assets/import/import_error.h"
 #include "engine/assets/import/import_reference.h"

@@ -1,8 +1,8 @@
 // The progress of a load is a fraction from 0 to 1, and reaches 1 only once the load is done: a
 // file read on the worker still has to be built on the main thread.
 
-#include "engine/assets/async_load.h"
 #include "engine/assets/template_loading.h"
+#include "engine/core/async_load.h"
 #include "tests/engine/assets/content_test_types.h"
 
 #include <gtest/gtest.h>

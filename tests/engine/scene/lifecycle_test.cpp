@@ -2,7 +2,7 @@
 // enabling and activation, destruction, scene replacement, exceptions, pause and quit. Every case
 // reads the calls in the order the components saw them.
 
-#include "engine/assets/asset.h"
+#include "engine/scene/asset.h"
 #include "engine/core/errors.h"
 #include "engine/core/ref.h"
 #include "engine/core/type_builder.h"

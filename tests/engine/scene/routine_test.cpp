@@ -1,7 +1,7 @@
 // Timed routines as the world runs them: when they advance within a frame, what each wait costs in
 // frames and in game or real time, nesting, stopping with their component, and exceptions.
 
-#include "engine/assets/async_load.h"
+#include "engine/core/async_load.h"
 #include "engine/core/ref.h"
 #include "engine/core/type_builder.h"
 #include "engine/scene/component.h"

@@ -1,7 +1,7 @@
 // Required-neighbour lookups, their errors, and the fields filled from each source.
 
-#include "engine/assets/asset.h"
 #include "engine/core/errors.h"
+#include "engine/scene/asset.h"
 #include "game/frame/validation.h"
 #include "game/frame/validation_anchor.h"
 #include "game/frame/validation_dependencies.h"

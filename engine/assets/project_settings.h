@@ -6,10 +6,10 @@
 //
 // Fields left out keep the engine's defaults (FrameTime).
 
-#include "engine/assets/asset.h"
 #include "engine/assets/content_error.h"
 #include "engine/core/frame_time.h"
 #include "engine/core/type_builder.h"
+#include "engine/scene/asset.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "engine/scene/project_settings.h"
+#include "engine/assets/project_settings.h"
 
 #include "engine/assets/content.h"
 

@@ -1,4 +1,4 @@
-#include "engine/assets/async_load.h"
+#include "engine/core/async_load.h"
 
 #include "engine/core/log.h"
 

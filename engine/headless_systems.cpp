@@ -1,0 +1,16 @@
+#include "engine/headless_systems.h"
+
+#include "engine/audio/headless_audio.h"
+#include "engine/render/headless_renderer.h"
+#include "engine/scene/world.h"
+
+#include <memory>
+
+namespace rl {
+
+void RegisterHeadlessSystems(World& world) {
+    world.AddSystem(std::make_unique<HeadlessRenderer>());
+    world.AddSystem(std::make_unique<HeadlessAudio>());
+}
+
+} // namespace rl

@@ -1,0 +1,25 @@
+// Every component type the program registers keeps the resource rule (engine/scene/component.h)
+// with the headless systems: no mesh or looping sound is held before Awake or after OnDestroy.
+
+#include "engine/audio/headless_audio.h"
+#include "engine/headless_systems.h"
+#include "engine/render/headless_renderer.h"
+#include "engine/scene/world.h"
+#include "tests/support/component_resources.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace rl::test {
+namespace {
+
+TEST(HeadlessSystemsTest, EveryComponentTypeKeepsTheResourceRuleWithThem) {
+    const CountedSystems headless{&RegisterHeadlessSystems, [](World& world) {
+                                      return world.FindSystem<HeadlessRenderer>()->MeshCount() +
+                                             world.FindSystem<HeadlessAudio>()->LoopingCount();
+                                  }};
+    EXPECT_THAT(ResourceRuleViolations(StartupComponentTypes(), headless), ::testing::IsEmpty());
+}
+
+} // namespace
+} // namespace rl::test
