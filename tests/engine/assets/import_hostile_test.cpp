@@ -2,11 +2,11 @@
 // glTF file, the place in it) and says what was expected, by every importer of its extension and
 // by --validate, and nothing is read outside the file or the content folder.
 
-#include "engine/scene/asset.h"
 #include "engine/assets/import/font_import.h"
 #include "engine/assets/import/import_error.h"
 #include "engine/assets/import/import_reference.h"
 #include "engine/assets/import/importers.h"
+#include "engine/scene/asset.h"
 #include "tests/engine/assets/import_fixtures.h"
 #include "tests/support/temp_dir.h"
 
@@ -46,13 +46,15 @@ std::vector<uint8_t> Glb(const std::function<void(nlohmann::json&)>& change) {
     change(document);
     std::string json = document.dump();
     json.resize((json.size() + 3) / 4 * 4, ' ');
-    std::vector<uint8_t> made(20);
+    // Sized once: GCC 12 at -O3 warns falsely (-Warray-bounds) when a 20-byte vector grows by insert.
+    const std::size_t chunkEnd = 20 + json.size();
+    std::vector<uint8_t> made(chunkEnd + (glb.size() - 20 - jsonLength));
     std::copy_n("glTF", 4, made.begin());
     PutU32LE(made, 4, 2);
     PutU32LE(made, 12, uint32_t(json.size()));
     std::copy_n("JSON", 4, made.begin() + 16);
-    made.insert(made.end(), json.begin(), json.end());
-    made.insert(made.end(), glb.begin() + 20 + jsonLength, glb.end());
+    std::copy(json.begin(), json.end(), made.begin() + 20);
+    std::copy(glb.begin() + 20 + jsonLength, glb.end(), made.begin() + static_cast<std::ptrdiff_t>(chunkEnd));
     PutU32LE(made, 8, uint32_t(made.size()));
     return made;
 }
