@@ -216,13 +216,6 @@ std::string Describe(const Json& value) {
     }
 }
 
-std::string Quoted(std::string_view text) {
-    std::string quoted(1, '"');
-    quoted.append(text);
-    quoted += '"';
-    return quoted;
-}
-
 std::string PointerToken(std::string_view key) {
     std::string token;
     for (char c : key) {

@@ -11,6 +11,7 @@
 // parser records it, the builder resolves it.
 
 #include "engine/assets/content_error.h"
+#include "engine/core/escape_for_display.h"
 #include "engine/core/type_builder.h"
 
 #include <cstddef>
@@ -132,8 +133,5 @@ std::string Describe(const Json& value);
 
 // A key escaped for a JSON Pointer ("~" and "/").
 std::string PointerToken(std::string_view key);
-
-// `text` in double quotes, as it is: ContentError::ToString escapes what cannot be shown.
-std::string Quoted(std::string_view text);
 
 } // namespace rl

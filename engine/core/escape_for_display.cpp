@@ -101,4 +101,12 @@ std::string EscapeForDisplay(std::string_view text) {
     return out;
 }
 
+// Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) about "literal" + std::string.
+std::string Quoted(std::string_view text) {
+    std::string quoted(1, '"');
+    quoted.append(text);
+    quoted += '"';
+    return quoted;
+}
+
 } // namespace rl

@@ -17,4 +17,8 @@ namespace rl {
 
 std::string EscapeForDisplay(std::string_view text);
 
+// text between double quotes, as it is: messages quote designer and player text this way and leave
+// the escaping to whoever prints them.
+std::string Quoted(std::string_view text);
+
 } // namespace rl

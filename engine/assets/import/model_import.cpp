@@ -2,7 +2,7 @@
 
 #include "engine/assets/import/file_bytes.h"
 #include "engine/assets/import/import_error.h"
-#include "engine/assets/value_reader.h"
+#include "engine/core/escape_for_display.h"
 
 #include <tiny_gltf.h>
 
