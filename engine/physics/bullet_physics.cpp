@@ -32,8 +32,8 @@ bool IsFinite(const Vec3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
-// The pose as Bullet takes it, its rotation normalised: game code builds rotations in floats, and
-// a slightly long one would scale the body's shape.
+// The pose as Bullet takes it. Bullet's rotation matrix divides by the quaternion's squared
+// length, so a rotation of any finite length but zero turns the body as its unit quaternion would.
 btTransform ToBullet(const Pose& pose, const std::string& call) {
     const Quat& q = pose.rotation;
     const float length = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
@@ -41,8 +41,7 @@ btTransform ToBullet(const Pose& pose, const std::string& call) {
         throw ArgumentError(call + ": the pose is not finite (a NaN or an infinity in it).");
     if (!(length > 0.0f))
         throw ArgumentError(call + ": the pose's rotation is the zero quaternion, no rotation at all.");
-    return btTransform(btQuaternion(q.x / length, q.y / length, q.z / length, q.w / length),
-                       ToBullet(pose.position));
+    return btTransform(btQuaternion(q.x, q.y, q.z, q.w), ToBullet(pose.position));
 }
 
 std::unique_ptr<btCollisionShape> MakeShape(const BodyDesc& desc) {

@@ -115,6 +115,20 @@ TEST(BulletPhysicsTest, StepsOncePerFixedStepOfTheFrame) {
     EXPECT_EQ(scene.physics.GetLinearVelocity(body), byOneVelocity);
 }
 
+TEST(BulletPhysicsTest, EachStepIsTheWorldsFixedStep) {
+    // One step from rest: v = -g dt, then y = y0 + v dt (Bullet integrates velocity first).
+    for (double step : {1.0 / 60.0, 1.0 / 30.0, 1.0 / 120.0}) {
+        SCOPED_TRACE(step);
+        PhysicsWorld scene;
+        scene.world.Time().fixedDeltaTime = step;
+        const BodyHandle body = scene.physics.CreateBody(Sphere(BodyMotion::Dynamic, {0.0f, 10.0f, 0.0f}));
+        scene.Frames(1);
+        const auto dt = static_cast<float>(step);
+        EXPECT_NEAR(scene.physics.GetLinearVelocity(body).y, -9.81f * dt, 1e-4f);
+        EXPECT_NEAR(scene.physics.GetPose(body).position.y, 10.0f - 9.81f * dt * dt, 1e-4f);
+    }
+}
+
 // A pile of boxes and spheres thrown spinning onto the floor and onto each other, its poses after
 // `frames` fixed steps.
 std::vector<Pose> RunPile(int frames) {
@@ -199,6 +213,8 @@ TEST(BulletPhysicsTest, AKinematicBodyMovedByPosePushesDynamicOnesAndIsNotPushed
     EXPECT_GT(scene.physics.GetPose(ball).position.x, 1.0f + 0.5f) << "pushed ahead of the pusher's face";
     EXPECT_EQ(scene.physics.GetPose(pusher).position, (Vec3{1.0f, 0.5f, 0.0f}))
         << "the anvil and the ball did not move it";
+    // Carried at the pusher's own 3 m/s, not merely shoved out of its way.
+    EXPECT_NEAR(scene.physics.GetLinearVelocity(ball).x, 3.0f, 0.3f);
 }
 
 TEST(BulletPhysicsTest, AHandleThatNamesNoBodyIsRefusedAndDestroyingItIsHarmless) {
