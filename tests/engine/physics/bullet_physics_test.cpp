@@ -179,10 +179,12 @@ TEST(BulletPhysicsTest, ATeleportMovesTheBodyKeepsItsVelocityAndWakesIt) {
     EXPECT_LT(scene.physics.GetPose(body).position.y, 6.0f) << "woken by the teleport, it falls";
     EXPECT_NEAR(scene.physics.GetPose(body).position.x, 3.0f, 1e-4f) << "no sideways velocity from the jump";
 
-    // Moving while it falls: the jump keeps the fall's velocity, and adds none.
+    // Moving while it falls and spins: the jump keeps both velocities, and adds none.
+    scene.physics.SetAngularVelocity(body, {0.0f, 2.0f, 0.0f});
     const Vec3 falling = scene.physics.GetLinearVelocity(body);
     scene.physics.SetPose(body, {{-3.0f, 8.0f, 0.0f}, {}});
     EXPECT_EQ(scene.physics.GetLinearVelocity(body), falling);
+    EXPECT_EQ(scene.physics.GetAngularVelocity(body), (Vec3{0.0f, 2.0f, 0.0f}));
 }
 
 TEST(BulletPhysicsTest, SettingAVelocityWakesABodyAtRest) {
