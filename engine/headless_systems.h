@@ -5,8 +5,9 @@ namespace rl {
 class World;
 
 // Adds the systems of a world without a window or a sound device (engine/render/headless_renderer.h,
-// engine/audio/headless_audio.h), as the headless game and the tests' worlds run with, so that game
-// code finds a renderer and an audio system (World::FindSystem<IRenderer>) wherever it plays.
+// engine/audio/headless_audio.h) and the physics, which needs neither (engine/physics/bullet_physics.h),
+// as the headless game and the tests' worlds run with, so that game code finds a renderer, an audio
+// system and a physics world (World::FindSystem<IPhysics>) wherever it plays.
 void RegisterHeadlessSystems(World& world);
 
 } // namespace rl

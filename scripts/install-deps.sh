@@ -9,6 +9,8 @@ packages=(
   g++ cmake make ninja-build pkg-config git ca-certificates
   # engine libraries
   libsqlite3-dev libspdlog-dev libfmt-dev libcli11-dev libglm-dev nlohmann-json3-dev libpugixml-dev libssl-dev
+  # physics
+  libbullet-dev
   # importers of models, images, sounds and fonts
   libtinygltf-dev libstb-dev
   # tests and benchmarks

@@ -1,8 +1,9 @@
 // Every component type the program registers keeps the resource rule (engine/scene/component.h)
-// with the headless systems: no mesh or looping sound is held before Awake or after OnDestroy.
+// with the headless systems: no mesh, looping sound or body is held before Awake or after OnDestroy.
 
 #include "engine/audio/headless_audio.h"
 #include "engine/headless_systems.h"
+#include "engine/physics/bullet_physics.h"
 #include "engine/render/headless_renderer.h"
 #include "engine/scene/world.h"
 #include "tests/support/component_resources.h"
@@ -16,7 +17,8 @@ namespace {
 TEST(HeadlessSystemsTest, EveryComponentTypeKeepsTheResourceRuleWithThem) {
     const CountedSystems headless{&RegisterHeadlessSystems, [](World& world) {
                                       return world.FindSystem<HeadlessRenderer>()->MeshCount() +
-                                             world.FindSystem<HeadlessAudio>()->LoopingCount();
+                                             world.FindSystem<HeadlessAudio>()->LoopingCount() +
+                                             world.FindSystem<BulletPhysics>()->BodyCount();
                                   }};
     EXPECT_THAT(ResourceRuleViolations(StartupComponentTypes(), headless), ::testing::IsEmpty());
 }
