@@ -148,11 +148,15 @@ std::size_t Content::ImportedCount() const {
 }
 
 ContentErrors Content::ValidateAll() {
+    return Validate(ListContentFiles(_root));
+}
+
+ContentErrors Content::Validate(ContentListing listing) {
     // One load: a file that many others need is read and checked once, and a cycle of nested
     // templates is reported once, where the walk from the first file closes it.
-    ContentListing listing = ListContentFiles(_root);
     ContentErrors errors;
-    for (ContentError& error : listing.errors) errors.Add(std::move(error));
+    for (ContentError& error : listing.errors)
+        errors.Add(std::move(error));
     std::vector<std::string> designerFiles;
     std::copy_if(listing.files.begin(), listing.files.end(), std::back_inserter(designerFiles),
                  [](const std::string& file) { return !IsImportedPath(file); });
@@ -161,7 +165,8 @@ ContentErrors Content::ValidateAll() {
     // refers to was decoded with it, and its errors are already there.
     for (const std::string& file : listing.files)
         if (IsImportedPath(file) && !errors.HasErrorsOf(file))
-            for (ContentError& error : CheckImportedFile(_root, file)) errors.Add(std::move(error));
+            for (ContentError& error : CheckImportedFile(_root, file))
+                errors.Add(std::move(error));
     return errors;
 }
 

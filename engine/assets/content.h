@@ -31,6 +31,7 @@
 // refers to them (import/import_store.h).
 
 #include "engine/assets/content_error.h"
+#include "engine/assets/content_path.h"
 #include "engine/assets/parsed_content.h"
 #include "engine/scene/scene.h"
 
@@ -99,6 +100,9 @@ public:
     // (folders that cannot be read, links that cannot be followed or lead out of the root). Each
     // file is read and checked once however many others need it.
     ContentErrors ValidateAll();
+    // The same over a listing the caller made of the root (ListContentFiles), so that one walk of
+    // the folder serves both the check and a count of its files.
+    ContentErrors Validate(ContentListing listing);
 
 private:
     struct Load;

@@ -28,11 +28,12 @@ int ValidateContentCommand(const std::filesystem::path& root, std::ostream& out,
     services.keyValues = &store;
     services.contentRoot = root;
     World world(services);
-    const ContentErrors errors = world.GetContent().ValidateAll();
+    ContentListing listing = ListContentFiles(root);
+    const std::size_t files = listing.files.size();
+    const ContentErrors errors = world.GetContent().Validate(std::move(listing));
     for (const ContentError& found : errors.List())
         err << found << '\n';
-    out << Counted(ListContentFiles(root).files.size(), "file") << ", " << Counted(errors.Total(), "error")
-        << '\n';
+    out << Counted(files, "file") << ", " << Counted(errors.Total(), "error") << '\n';
     return errors.Empty() ? 0 : 1;
 }
 
