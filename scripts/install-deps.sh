@@ -11,6 +11,10 @@ packages=(
   libsqlite3-dev libspdlog-dev libfmt-dev libcli11-dev libglm-dev nlohmann-json3-dev libpugixml-dev libssl-dev
   # physics
   libbullet-dev
+  # window, input, rendering, sound and video (SDL2, OpenGL through epoxy, FFmpeg), the debug UI
+  libsdl2-dev libsdl2-mixer-dev libepoxy-dev libimgui-dev libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
+  # rendering tests and screenshots without a display (Xvfb, Mesa's software renderer)
+  xvfb xauth mesa-utils libgl1-mesa-dri
   # importers of models, images, sounds and fonts
   libtinygltf-dev libstb-dev
   # tests and benchmarks
