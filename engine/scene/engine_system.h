@@ -39,6 +39,9 @@ public:
     // Once a frame, after Update and routines: advance tweens, each in scaled or unscaled time as
     // it asks (FrameTime::deltaTime or unscaledDeltaTime).
     virtual void OnAdvanceTweens(World& /*world*/) {}
+    // After LateUpdate, before the 3D pass: whatever the pass draws from is settled here, once
+    // every component has moved for the frame (the camera rig takes its live view).
+    virtual void OnLateUpdate(World& /*world*/) {}
     // After LateUpdate: the 3D pass, drawing dynamic bodies at `interpolation` (FrameTime) between
     // their last two simulated poses; then, once every system's 3D pass is done, the UI pass.
     virtual void OnRender(World& /*world*/, double /*interpolation*/) {}

@@ -272,6 +272,7 @@ void World::Step(double deltaSeconds) {
     _routines->Advance();
     CallSystems("OnAdvanceTweens", [&](IEngineSystem& system) { system.OnAdvanceTweens(*this); });
     RunPhase(Phase::LateUpdate);
+    CallSystems("OnLateUpdate", [&](IEngineSystem& system) { system.OnLateUpdate(*this); });
     CallSystems("OnRender", [&](IEngineSystem& system) { system.OnRender(*this, _time.interpolation); });
     CallSystems("OnRenderUi", [&](IEngineSystem& system) { system.OnRenderUi(*this); });
     EndOfFrame();

@@ -7,9 +7,9 @@
 //
 // The frame (Step) is documented in docs/frame-order.md; in short: the systems' frame start,
 // finished loads, starts, fixed steps (each followed by the systems' simulation, its results and
-// its events), Update, routines, tweens, LateUpdate, the 3D and UI passes, then the end of the
-// frame, where destroyed objects go and a scene load requested during the frame takes effect, and
-// the systems' frame end. Changes made from inside callbacks never
+// its events), Update, routines, tweens, LateUpdate and the systems' late update, the 3D and UI
+// passes, then the end of the frame, where destroyed objects go and a scene load requested during
+// the frame takes effect, and the systems' frame end. Changes made from inside callbacks never
 // invalidate the walk in progress: new components join the lists for the next phase, removed ones
 // are skipped.
 

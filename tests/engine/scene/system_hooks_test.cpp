@@ -45,6 +45,7 @@ public:
     void OnFixedStepResults(World& world) override { Record(world, "OnFixedStepResults"); }
     void OnFixedStepEvents(World& world) override { Record(world, "OnFixedStepEvents"); }
     void OnAdvanceTweens(World& world) override { Record(world, "OnAdvanceTweens"); }
+    void OnLateUpdate(World& world) override { Record(world, "OnLateUpdate"); }
     void OnRender(World& world, double interpolation) override {
         interpolations.push_back(interpolation);
         Record(world, "OnRender");
@@ -136,50 +137,38 @@ TEST_F(SystemHooksTest, HooksRunAtTheirPlacesOfTheFrame) {
           "Track.FixedUpdate", "A.OnFixedStep", "B.OnFixedStep", "A.OnFixedStepResults",
           "B.OnFixedStepResults", "A.OnFixedStepEvents", "B.OnFixedStepEvents",
           //
-          "Track.Update", "A.OnAdvanceTweens", "B.OnAdvanceTweens", "Track.LateUpdate", "A.OnRender",
-          "B.OnRender", "A.OnRenderUi", "B.OnRenderUi", "A.OnFrameEnd", "B.OnFrameEnd"}},
+          "Track.Update", "A.OnAdvanceTweens", "B.OnAdvanceTweens", "Track.LateUpdate", "A.OnLateUpdate",
+          "B.OnLateUpdate", "A.OnRender", "B.OnRender", "A.OnRenderUi", "B.OnRenderUi", "A.OnFrameEnd",
+          "B.OnFrameEnd"}},
         {"time scale 0: no fixed step, everything else",
          [&] { world->Time().timeScale = 0.0; },
          s,
          {"A.OnFrameStart", "B.OnFrameStart", "Track.Update", "A.OnAdvanceTweens", "B.OnAdvanceTweens",
-          "Track.LateUpdate", "A.OnRender", "B.OnRender", "A.OnRenderUi", "B.OnRenderUi", "A.OnFrameEnd",
-          "B.OnFrameEnd"}},
+          "Track.LateUpdate", "A.OnLateUpdate", "B.OnLateUpdate", "A.OnRender", "B.OnRender", "A.OnRenderUi",
+          "B.OnRenderUi", "A.OnFrameEnd", "B.OnFrameEnd"}},
         {"a scene load: the frame end follows it, and the systems stay",
          [&] {
              world->Time().timeScale = 1.0;
              probe->onUpdate = [](Probe& self) { self.GetWorld().LoadScene("Garage"); };
          },
          s,
-         {"A.OnFrameStart",
-          "B.OnFrameStart",
-          "Track.FixedUpdate",
-          "A.OnFixedStep",
-          "B.OnFixedStep",
-          "A.OnFixedStepResults",
-          "B.OnFixedStepResults",
-          "A.OnFixedStepEvents",
-          "B.OnFixedStepEvents",
-          "Track.Update",
-          "A.OnAdvanceTweens",
-          "B.OnAdvanceTweens",
-          "Track.LateUpdate",
-          "A.OnRender",
-          "B.OnRender",
-          "A.OnRenderUi",
-          "B.OnRenderUi",
-          "Track.OnDestroy",
-          "Track.OnDestroy found a system",
-          "Garage.Awake",
-          "A.OnFrameEnd",
-          "B.OnFrameEnd"}},
+         {"A.OnFrameStart",       "B.OnFrameStart",      "Track.FixedUpdate",
+          "A.OnFixedStep",        "B.OnFixedStep",       "A.OnFixedStepResults",
+          "B.OnFixedStepResults", "A.OnFixedStepEvents", "B.OnFixedStepEvents",
+          "Track.Update",         "A.OnAdvanceTweens",   "B.OnAdvanceTweens",
+          "Track.LateUpdate",     "A.OnLateUpdate",      "B.OnLateUpdate",
+          "A.OnRender",           "B.OnRender",          "A.OnRenderUi",
+          "B.OnRenderUi",         "Track.OnDestroy",     "Track.OnDestroy found a system",
+          "Garage.Awake",         "A.OnFrameEnd",        "B.OnFrameEnd"}},
         {"the loaded scene's first frame",
          [] {},
          s,
          {"A.OnFrameStart",      "B.OnFrameStart",      "Garage.Start",         "Garage.FixedUpdate",
           "A.OnFixedStep",       "B.OnFixedStep",       "A.OnFixedStepResults", "B.OnFixedStepResults",
           "A.OnFixedStepEvents", "B.OnFixedStepEvents", "Garage.Update",        "A.OnAdvanceTweens",
-          "B.OnAdvanceTweens",   "Garage.LateUpdate",   "A.OnRender",           "B.OnRender",
-          "A.OnRenderUi",        "B.OnRenderUi",        "A.OnFrameEnd",         "B.OnFrameEnd"}},
+          "B.OnAdvanceTweens",   "Garage.LateUpdate",   "A.OnLateUpdate",       "B.OnLateUpdate",
+          "A.OnRender",          "B.OnRender",          "A.OnRenderUi",         "B.OnRenderUi",
+          "A.OnFrameEnd",        "B.OnFrameEnd"}},
         {"a destroy and a quit: the frame end follows both",
          [&] {
              probe->onUpdate = [](Probe& self) {
@@ -190,13 +179,15 @@ TEST_F(SystemHooksTest, HooksRunAtTheirPlacesOfTheFrame) {
          },
          s,
          {"A.OnFrameStart", "B.OnFrameStart", "Garage.Update", "A.OnAdvanceTweens", "B.OnAdvanceTweens",
-          "Garage.LateUpdate", "A.OnRender", "B.OnRender", "A.OnRenderUi", "B.OnRenderUi", "Garage.OnDestroy",
-          "Garage.OnDestroy found a system", "A.OnFrameEnd", "B.OnFrameEnd"}},
+          "Garage.LateUpdate", "A.OnLateUpdate", "B.OnLateUpdate", "A.OnRender", "B.OnRender", "A.OnRenderUi",
+          "B.OnRenderUi", "Garage.OnDestroy", "Garage.OnDestroy found a system", "A.OnFrameEnd",
+          "B.OnFrameEnd"}},
         {"after the quit the systems still run",
          [] {},
          s,
-         {"A.OnFrameStart", "B.OnFrameStart", "A.OnAdvanceTweens", "B.OnAdvanceTweens", "A.OnRender",
-          "B.OnRender", "A.OnRenderUi", "B.OnRenderUi", "A.OnFrameEnd", "B.OnFrameEnd"}},
+         {"A.OnFrameStart", "B.OnFrameStart", "A.OnAdvanceTweens", "B.OnAdvanceTweens", "A.OnLateUpdate",
+          "B.OnLateUpdate", "A.OnRender", "B.OnRender", "A.OnRenderUi", "B.OnRenderUi", "A.OnFrameEnd",
+          "B.OnFrameEnd"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
