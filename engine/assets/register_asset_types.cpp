@@ -1,11 +1,12 @@
 #include "engine/assets/register_asset_types.h"
 
-#include "engine/assets/import/imported_assets.h"
 #include "engine/assets/content.h"
+#include "engine/assets/import/imported_assets.h"
 #include "engine/assets/project_settings.h"
 #include "engine/assets/template.h"
 #include "engine/core/color.h"
 #include "engine/core/curve.h"
+#include "engine/core/gradient.h"
 #include "engine/core/log.h"
 #include "engine/core/type_builder.h"
 #include "engine/scene/world.h"
@@ -27,6 +28,7 @@ std::shared_ptr<Content> OpenContent(World& world, const std::filesystem::path& 
 void RegisterAssetTypes() {
     DefineValueType<Color>("Color");
     DefineValueType<Curve>("Curve");
+    DefineValueType<Gradient>("Gradient");
     DefineType<Template>("Template");
     RegisterImportedAssetTypes();
     DefineType<ProjectSettings>("ProjectSettings");

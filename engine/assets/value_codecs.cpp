@@ -4,6 +4,7 @@
 #include "engine/assets/content_path.h"
 #include "engine/core/color.h"
 #include "engine/core/curve.h"
+#include "engine/core/gradient.h"
 
 #include <cmath>
 #include <cstdint>
@@ -130,51 +131,116 @@ void ReadColor(const Json& in, void* out, const ReadContext& at) {
     Write(out, color);
 }
 
-// [{"t": time, "v": value, "in": slope, "out": slope}, ...]; the slopes default to flat.
-void ReadCurve(const Json& in, void* out, const ReadContext& at) {
-    if (!in.is_array())
-        return at.Fail("expected an array of keyframes {\"t\", \"v\", \"in\", \"out\"}, found " +
-                       Describe(in));
-    std::vector<Keyframe> keys(in.size());
+// How designer data spells one kind of timed keys (engine/core/timed_keys.h): what a key is
+// called, its members, and how each member is read.
+template <class Key>
+struct TimedKeysSpelling {
+    const char* key;     // "keyframe"
+    const char* member;  // what a key's JSON keys are called: "keyframe key"
+    const char* members; // "\"t\", \"v\", \"in\", \"out\""
+    const char* names;   // "t, v, in, out"
+    std::vector<const char*> required;
+    // Reads the member `name` into `key`; false when there is no such member.
+    bool (*readMember)(const std::string& name, const Json& value, Key& key, const ReadContext& at, bool& ok);
+};
+
+// An array of objects, each a key of its members, in non-decreasing time order; false (with the
+// errors reported) otherwise.
+template <class Key>
+bool ReadTimedKeys(const Json& in, std::vector<Key>& keys, const TimedKeysSpelling<Key>& spelling,
+                   const ReadContext& at) {
+    const std::string shape = std::string(spelling.key) + " {" + spelling.members + "}";
+    if (!in.is_array()) {
+        at.Fail(std::string("expected an array of ") + spelling.key + "s {" + spelling.members + "}, found " +
+                Describe(in));
+        return false;
+    }
+    keys.assign(in.size(), Key{});
     bool ok = true;
     for (std::size_t i = 0; i < in.size(); ++i) {
         const Json& key = in[i];
         const ReadContext here = at.At(i);
         if (!key.is_object()) {
-            here.Fail("expected a keyframe {\"t\", \"v\", \"in\", \"out\"}, found " + Describe(key));
+            here.Fail("expected a " + shape + ", found " + Describe(key));
             ok = false;
             continue;
         }
-        for (const auto& [name, value] : key.items()) {
-            float* slot = name == "t"     ? &keys[i].time
-                          : name == "v"   ? &keys[i].value
-                          : name == "in"  ? &keys[i].inTangent
-                          : name == "out" ? &keys[i].outTangent
-                                          : nullptr;
-            if (!slot) {
-                here.At(name).Fail("expected a keyframe key (t, v, in, out), found the unknown key " +
-                                   Quoted(name));
+        for (const auto& [name, value] : key.items())
+            if (!spelling.readMember(name, value, keys[i], here.At(name), ok)) {
+                here.At(name).Fail(std::string("expected a ") + spelling.member + " (" + spelling.names +
+                                   "), found the unknown key " + Quoted(name));
                 ok = false;
-            } else if (!value.is_number()) {
-                here.At(name).Fail("expected a number, found " + Describe(value));
-                ok = false;
-            } else {
-                *slot = value.get<float>();
             }
-        }
-        for (const char* required : {"t", "v"}) {
+        for (const char* required : spelling.required) {
             if (!key.contains(required)) {
-                here.Fail(std::string("expected a keyframe with \"") + required + "\", found none");
+                here.Fail(std::string("expected a ") + spelling.key + " with \"" + required +
+                          "\", found none");
                 ok = false;
             }
         }
         if (ok && i > 0 && keys[i].time < keys[i - 1].time) {
-            here.At("t").Fail("expected keyframe times that do not decrease, found " +
-                              Json(keys[i].time).dump() + " after " + Json(keys[i - 1].time).dump());
+            here.At("t").Fail(std::string("expected ") + spelling.key +
+                              " times that do not decrease, found " + Json(keys[i].time).dump() + " after " +
+                              Json(keys[i - 1].time).dump());
             ok = false;
         }
     }
-    if (ok) Write(out, Curve(std::move(keys)));
+    return ok;
+}
+
+// A number into `slot`, or an error.
+void ReadKeyNumber(const Json& value, float& slot, const ReadContext& at, bool& ok) {
+    if (value.is_number()) {
+        slot = value.get<float>();
+    } else {
+        at.Fail("expected a number, found " + Describe(value));
+        ok = false;
+    }
+}
+
+// [{"t": time, "v": value, "in": slope, "out": slope}, ...]; the slopes default to flat.
+void ReadCurve(const Json& in, void* out, const ReadContext& at) {
+    static const TimedKeysSpelling<Keyframe> kSpelling{
+        "keyframe",
+        "keyframe key",
+        "\"t\", \"v\", \"in\", \"out\"",
+        "t, v, in, out",
+        {"t", "v"},
+        [](const std::string& name, const Json& value, Keyframe& key, const ReadContext& here, bool& ok) {
+            float* slot = name == "t"     ? &key.time
+                          : name == "v"   ? &key.value
+                          : name == "in"  ? &key.inTangent
+                          : name == "out" ? &key.outTangent
+                                          : nullptr;
+            if (slot) ReadKeyNumber(value, *slot, here, ok);
+            return slot != nullptr;
+        }};
+    std::vector<Keyframe> keys;
+    if (ReadTimedKeys(in, keys, kSpelling, at)) Write(out, Curve(std::move(keys)));
+}
+
+// [{"t": time, "c": colour}, ...], each colour spelt as a Color field is.
+void ReadGradient(const Json& in, void* out, const ReadContext& at) {
+    static const TimedKeysSpelling<GradientKey> kSpelling{
+        "colour key",
+        "colour key member",
+        "\"t\", \"c\"",
+        "t, c",
+        {"t", "c"},
+        [](const std::string& name, const Json& value, GradientKey& key, const ReadContext& here, bool& ok) {
+            if (name == "t") {
+                ReadKeyNumber(value, key.time, here, ok);
+            } else if (name == "c") {
+                const std::size_t errorsBefore = here.Scope().errors.Total();
+                ReadColor(value, &key.color, here);
+                ok = ok && here.Scope().errors.Total() == errorsBefore;
+            } else {
+                return false;
+            }
+            return true;
+        }};
+    std::vector<GradientKey> keys;
+    if (ReadTimedKeys(in, keys, kSpelling, at)) Write(out, Gradient(std::move(keys)));
 }
 
 // A path kept for later loading. The file must exist, and its links stay inside the content folder,
@@ -211,6 +277,7 @@ std::vector<std::pair<TypeId, ValueReader>> BuiltInValueReaders() {
         {TypeOf<glm::quat>(), &ReadQuaternion},
         {TypeOf<Color>(), &ReadColor},
         {TypeOf<Curve>(), &ReadCurve},
+        {TypeOf<Gradient>(), &ReadGradient},
         {TypeOf<AssetReference>(), &ReadAssetReference},
     };
 }

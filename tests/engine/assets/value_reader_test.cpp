@@ -2,6 +2,7 @@
 // designer is told about one it does not.
 
 #include "engine/assets/value_reader.h"
+#include "engine/core/gradient.h"
 #include "tests/engine/assets/content_test_types.h"
 
 #include <gmock/gmock.h>
@@ -107,6 +108,14 @@ TEST(ValueReaderTest, RejectedValuesSayWhatWasExpectedAndFound) {
          "/v/0/slope: expected a keyframe key (t, v, in, out), found the unknown key \"slope\""},
         {"[{\"t\": 1, \"v\": 0}, {\"t\": 0.5, \"v\": 1}]", &Check<Curve>,
          "/v/1/t: expected keyframe times that do not decrease, found 0.5 after 1.0"},
+        {"{\"t\": 0}", &Check<Gradient>,
+         "/v: expected an array of colour keys {\"t\", \"c\"}, found an object with the keys \"t\""},
+        {"[{\"t\": 0, \"c\": \"#FF00\"}]", &Check<Gradient>, "/v/0/c: " + colour + "the string \"#FF00\""},
+        {"[{\"c\": \"#FFFFFF\"}]", &Check<Gradient>, "/v/0: expected a colour key with \"t\", found none"},
+        {"[{\"t\": 0, \"c\": \"#FFFFFF\", \"alpha\": 1}]", &Check<Gradient>,
+         "/v/0/alpha: expected a colour key member (t, c), found the unknown key \"alpha\""},
+        {"[{\"t\": 1, \"c\": \"#FFFFFF\"}, {\"t\": 0, \"c\": \"#000000\"}]", &Check<Gradient>,
+         "/v/1/t: expected colour key times that do not decrease, found 0.0 after 1.0"},
         {"4", &Check<Surface>,
          "/v: expected a ContentTest.Surface (Asphalt, Gravel, Snow) or a value made of theirs, found 4"},
         {"true", &Check<Surface>,
@@ -151,6 +160,13 @@ TEST(ValueReaderTest, ColoursAndRotationsHaveTwoSpellings) {
     EXPECT_EQ(reader.Value<glm::quat>("[2, 0, 0, 0]"), glm::quat(1, 0, 0, 0));
     const glm::quat quarter = glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0));
     EXPECT_NEAR(glm::dot(reader.Value<glm::quat>("{\"euler\": [90, 0, 0]}"), quarter), 1.0f, 1e-6f);
+}
+
+TEST(ValueReaderTest, GradientsAreColoursAtTimesInEitherSpelling) {
+    Reader reader;
+    EXPECT_EQ(reader.Value<Gradient>(R"([{"t": 0, "c": "#FF0000"}, {"t": 0.5, "c": [0, 0, 1, 0.5]}])"),
+              Gradient({{0.0f, {1.0f, 0.0f, 0.0f, 1.0f}}, {0.5f, {0.0f, 0.0f, 1.0f, 0.5f}}}));
+    EXPECT_TRUE(reader.Value<Gradient>("[]").IsEmpty());
 }
 
 TEST(ValueReaderTest, EnumerationsByNameByNamesJoinedOrByValue) {
