@@ -1,6 +1,7 @@
 #include "engine/headless_systems.h"
 
 #include "engine/audio/headless_audio.h"
+#include "engine/camera/camera_rig.h"
 #include "engine/physics/bullet_physics.h"
 #include "engine/render/headless_renderer.h"
 #include "engine/scene/world.h"
@@ -13,6 +14,7 @@ void RegisterHeadlessSystems(World& world) {
     world.AddSystem(std::make_unique<HeadlessRenderer>());
     world.AddSystem(std::make_unique<HeadlessAudio>());
     world.AddSystem(std::make_unique<BulletPhysics>());
+    world.AddSystem(std::make_unique<CameraRig>());
 }
 
 } // namespace rl

@@ -5,9 +5,10 @@ namespace rl {
 class World;
 
 // Adds the systems of a world without a window or a sound device (engine/render/headless_renderer.h,
-// engine/audio/headless_audio.h) and the physics, which needs neither (engine/physics/bullet_physics.h),
-// as the headless game and the tests' worlds run with, so that game code finds a renderer, an audio
-// system and a physics world (World::FindSystem<IPhysics>) wherever it plays.
+// engine/audio/headless_audio.h) and those that need neither: the physics
+// (engine/physics/bullet_physics.h) and the camera rig (engine/camera/camera_rig.h), as the headless
+// game and the tests' worlds run with, so that game code finds a renderer, an audio system, a
+// physics world (World::FindSystem<IPhysics>) and a camera rig wherever it plays.
 void RegisterHeadlessSystems(World& world);
 
 } // namespace rl

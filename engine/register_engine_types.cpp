@@ -1,7 +1,8 @@
 #include "engine/register_engine_types.h"
 
 #include "engine/assets/register_asset_types.h"
-#include "engine/render/register_render_types.h"
+#include "engine/camera/register_camera_types.h"
+#include "engine/particles/register_particle_types.h"
 #include "engine/scene/register_scene_types.h"
 
 namespace rl {
@@ -9,7 +10,8 @@ namespace rl {
 void RegisterEngineTypes() {
     RegisterSceneTypes();
     RegisterAssetTypes();
-    RegisterRenderTypes();
+    RegisterCameraTypes();
+    RegisterParticleTypes();
 }
 
 } // namespace rl

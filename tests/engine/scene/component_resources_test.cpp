@@ -100,7 +100,8 @@ TEST(ComponentResourcesTest, EveryComponentTypeTheProgramRegistersKeepsTheRule) 
     for (TypeId type : types)
         names.push_back(type->name);
     // The engine's own components are walked; the ones tests register are not.
-    EXPECT_THAT(names, IsSupersetOf({"HeadlessParticleSystem", "HeadlessVirtualCamera"}));
+    EXPECT_THAT(names,
+                IsSupersetOf({"ParticleSystem", "VirtualCamera", "PositionConstraint", "ParentConstraint"}));
     Controls();
     EXPECT_EQ(StartupComponentTypes(), types);
 

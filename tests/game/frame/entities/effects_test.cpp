@@ -2,9 +2,9 @@
 // effect kind, and a camera shake that fades its camera's noise out.
 
 #include "engine/assets/content.h"
+#include "engine/camera/virtual_camera.h"
 #include "engine/core/errors.h"
-#include "engine/render/headless_camera_rig.h"
-#include "engine/render/headless_particles.h"
+#include "engine/particles/particle_system.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
 #include "engine/storage/memory_key_value_store.h"
@@ -40,7 +40,7 @@ protected:
     EffectsTest() {
         content.Write("templates/sparks.json", R"({"template": {"name": "Sparks", "components": [
             {"type": "CachedEntity"}, {"type": "Effect"}, {"type": "DespawnableParticleSystem"},
-            {"type": "HeadlessParticleSystem", "fields": {"_duration": 1}}]}})");
+            {"type": "ParticleSystem", "fields": {"_duration": 1}}]}})");
         world = std::make_unique<World>(WorldServices{&store, nullptr, content.Root()});
         // Long frames here stand for many short ones; a long fixed step keeps the catch-up limit,
         // which would drop most of such a frame's game time, out of these cases.
@@ -87,7 +87,7 @@ TEST_F(EffectsTest, APooledParticleEffectRestartsWhenSpawnedAndReturnsWhenItHasP
         pool = object.GetComponent<Pool>();
     });
     Effect& effect = spawner->Spawn(glm::vec3(1, 2, 3), kNoRotation);
-    auto& particles = *effect.GetComponent<HeadlessParticleSystem>();
+    auto& particles = *effect.GetComponent<ParticleSystem>();
     EXPECT_EQ(effect.GetGameObject().Position(), glm::vec3(1, 2, 3));
     EXPECT_TRUE(particles.IsPlaying());
     EXPECT_EQ(pool->FreeCount(), 0);
@@ -107,10 +107,10 @@ TEST_F(EffectsTest, APooledParticleEffectRestartsWhenSpawnedAndReturnsWhenItHasP
 
 TEST_F(EffectsTest, AParticleEffectThatGoesLeavesItsParticleSystemUnhooked) {
     DespawnableParticleSystem* effect = nullptr;
-    HeadlessParticleSystem* particles = nullptr;
+    ParticleSystem* particles = nullptr;
     GameObject& object = Build("Smoke", [&](GameObject& o) {
         effect = &o.AddComponent<DespawnableParticleSystem>();
-        particles = &o.AddComponent<HeadlessParticleSystem>();
+        particles = &o.AddComponent<ParticleSystem>();
     });
     effect->Spawn(glm::vec3(0), kNoRotation);
     world->Destroy(*effect);
@@ -167,7 +167,7 @@ protected:
     CameraShakeTest() {
         Build("Camera", [&](GameObject& object) {
             object.AddComponent<Resolver>();
-            camera = &object.AddComponent<HeadlessVirtualCamera>();
+            camera = &object.AddComponent<VirtualCamera>();
             shake = &object.AddComponent<CameraShake>();
             SetDesignerField(*shake, "_amplitudeGain", 2.0f);
             SetDesignerField(*shake, "_duration", 1.0f);
@@ -177,7 +177,7 @@ protected:
     }
 
     GlobalEvent& shakeEvent = world->CreateAsset<GlobalEvent>("crashed");
-    HeadlessVirtualCamera* camera = nullptr;
+    VirtualCamera* camera = nullptr;
     CameraShake* shake = nullptr;
 };
 

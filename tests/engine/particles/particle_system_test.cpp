@@ -1,7 +1,7 @@
 // The headless particle system plays for its duration of game time, reports each stop once, and
 // starts over from nothing when cleared.
 
-#include "engine/render/headless_particles.h"
+#include "engine/particles/particle_system.h"
 #include "tests/game/frame/entities/designer_field.h"
 #include "tests/support/world_fixture.h"
 
@@ -10,15 +10,15 @@
 namespace rl::test {
 namespace {
 
-class HeadlessParticlesTest : public WorldTest {
+class ParticleSystemTest : public WorldTest {
 protected:
     // Long frames here stand for many short ones; a long fixed step keeps the catch-up limit,
     // which would drop most of such a frame's game time, out of these cases.
-    HeadlessParticlesTest() { world.Time().fixedDeltaTime = 1.0; }
+    ParticleSystemTest() { world.Time().fixedDeltaTime = 1.0; }
 
-    HeadlessParticleSystem& BuildParticles(bool looping) {
-        HeadlessParticleSystem* made = nullptr;
-        Build("Sparks", [&](GameObject& object) { made = &object.AddComponent<HeadlessParticleSystem>(); });
+    ParticleSystem& BuildParticles(bool looping) {
+        ParticleSystem* made = nullptr;
+        Build("Sparks", [&](GameObject& object) { made = &object.AddComponent<ParticleSystem>(); });
         SetDesignerField(*made, "_looping", looping);
         made->SetStoppedHandler([this] { ++stops; });
         return *made;
@@ -27,11 +27,11 @@ protected:
     int stops = 0;
 };
 
-TEST_F(HeadlessParticlesTest, APlayedSystemStopsByItselfAfterItsDurationUnlessItLoops) {
+TEST_F(ParticleSystemTest, APlayedSystemStopsByItselfAfterItsDurationUnlessItLoops) {
     for (bool looping : {false, true}) {
         SCOPED_TRACE(looping);
         stops = 0;
-        HeadlessParticleSystem& particles = BuildParticles(looping);
+        ParticleSystem& particles = BuildParticles(looping);
         EXPECT_FALSE(particles.IsPlaying());
         particles.Play();
         world.Step(0.5);
@@ -44,8 +44,8 @@ TEST_F(HeadlessParticlesTest, APlayedSystemStopsByItselfAfterItsDurationUnlessIt
     }
 }
 
-TEST_F(HeadlessParticlesTest, StopReportsOnlyWhatWasPlayingAndClearStartsOver) {
-    HeadlessParticleSystem& particles = BuildParticles(false);
+TEST_F(ParticleSystemTest, StopReportsOnlyWhatWasPlayingAndClearStartsOver) {
+    ParticleSystem& particles = BuildParticles(false);
     particles.Stop();
     EXPECT_EQ(stops, 0);
     particles.Play();
@@ -59,8 +59,8 @@ TEST_F(HeadlessParticlesTest, StopReportsOnlyWhatWasPlayingAndClearStartsOver) {
     EXPECT_TRUE(particles.IsPlaying()); // a full duration again after the clear
 }
 
-TEST_F(HeadlessParticlesTest, AHiddenSystemDoesNotAdvance) {
-    HeadlessParticleSystem& particles = BuildParticles(false);
+TEST_F(ParticleSystemTest, AHiddenSystemDoesNotAdvance) {
+    ParticleSystem& particles = BuildParticles(false);
     particles.Play();
     particles.GetGameObject().SetActive(false);
     world.Step(2.0);
