@@ -125,10 +125,12 @@ void ParticleSystem::Simulate(double deltaTime) {
     }
 
     const auto dt = static_cast<float>(deltaTime);
+    // Exact under constant gravity, so that a particle's path does not depend on the frame times.
+    const glm::vec3 fall = 0.5f * _gravity * dt * dt;
     for (Particle& particle : _particles) {
         particle.age += dt;
+        particle.position += particle.velocity * dt + fall;
         particle.velocity += _gravity * dt;
-        particle.position += particle.velocity * dt;
     }
     std::erase_if(_particles, [](const Particle& particle) { return particle.age >= particle.lifetime; });
 
@@ -153,8 +155,10 @@ void ParticleSystem::Emit(double from, double to, bool toIncluded, double stepSt
     // The rate: the k-th particle of the span comes out when the owed part reaches k.
     const double owedBefore = _emissionOwed;
     _emissionOwed += _emissionRate * (to - from);
-    const double whole = std::floor(_emissionOwed);
-    _emissionOwed -= whole;
+    // A second at 20 a second in frames of 0.1 must not lose its last particle to rounding.
+    constexpr double kRounding = 1e-9;
+    const double whole = std::floor(_emissionOwed + kRounding);
+    _emissionOwed = std::max(0.0, _emissionOwed - whole);
     for (double k = 1.0; k <= whole && _particles.size() < static_cast<std::size_t>(_maxParticles); ++k)
         EmitOne(from + (k - owedBefore) / _emissionRate, stepStart, now, emitter);
 
@@ -183,7 +187,7 @@ void ParticleSystem::Emit(double from, double to, bool toIncluded, double stepSt
 }
 
 void ParticleSystem::EmitOne(double moment, double stepStart, double now, const Emitter& emitter) {
-    const auto age = static_cast<float>(now - moment);
+    const auto age = static_cast<float>(std::max(0.0, now - moment));
     if (age >= _startLifetime) return;
     // A direction within the cone, spread evenly over the sphere's cap it cuts.
     const float cosLimit = std::cos(glm::radians(std::clamp(_coneAngle, 0.0f, 180.0f)));
