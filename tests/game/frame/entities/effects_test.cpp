@@ -2,8 +2,10 @@
 // effect kind, and a camera shake that fades its camera's noise out.
 
 #include "engine/assets/content.h"
+#include "engine/camera/camera_rig.h"
 #include "engine/camera/virtual_camera.h"
 #include "engine/core/errors.h"
+#include "engine/core/pose_conversions.h"
 #include "engine/particles/particle_system.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
@@ -210,6 +212,34 @@ TEST_F(CameraShakeTest, ActivatingARunningShakeRestartsItAtFullStrength) {
     world->Step(0.75);
     EXPECT_TRUE(shake->Enabled()); // a full second again from the restart
     EXPECT_THAT(camera->AmplitudeGain(), FloatNear(0.5f, 1e-5f));
+}
+
+TEST_F(EffectsTest, ACameraShakeShakesTheViewTheRigShowsUntilItIsOver) {
+    CameraRig& rig = world->AddSystem(std::make_unique<CameraRig>());
+    VirtualCamera* camera = nullptr;
+    CameraShake* shake = nullptr;
+    Build("Camera", [&](GameObject& object) {
+        object.AddComponent<Resolver>();
+        camera = &object.AddComponent<VirtualCamera>(
+            [](VirtualCamera& made) { SetDesignerField(made, "_noisePosition", glm::vec3(0.5f)); });
+        shake = &object.AddComponent<CameraShake>();
+        SetDesignerField(*shake, "_duration", 1.0f);
+    });
+    const auto shaken = [&] {
+        return glm::distance(ToGlm(rig.LiveView().pose.position), camera->GetGameObject().Position());
+    };
+    world->Step(0.1);
+    EXPECT_EQ(shaken(), 0.0f) << "a shake that never started leaves the view still";
+    shake->Activate();
+    float largest = 0.0f;
+    for (int frame = 0; frame < 9; ++frame) {
+        world->Step(0.1);
+        largest = std::max(largest, shaken());
+    }
+    EXPECT_GT(largest, 0.01f);
+    world->Step(0.2);
+    EXPECT_FALSE(shake->Enabled());
+    EXPECT_EQ(shaken(), 0.0f);
 }
 
 } // namespace
