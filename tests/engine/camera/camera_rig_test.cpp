@@ -53,6 +53,8 @@ struct CurveCase {
     float atQuarter; // the new view's share a quarter, half and three quarters of the way through
     float atHalf;
     float atThreeQuarters;
+
+    friend void PrintTo(const CurveCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class CameraBlendTest : public ::testing::TestWithParam<CurveCase>, public CameraWorld {};

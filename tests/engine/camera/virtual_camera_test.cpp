@@ -164,7 +164,7 @@ TEST_F(VirtualCameraTest, WithoutItsTargetACameraStaysWhereItWasAndADirectPoseIs
     }
 }
 
-TEST_F(VirtualCameraTest, SnappingGoesStraightToTheTargetOnceAndThenDampsAgain) {
+TEST_F(VirtualCameraTest, SnappingOrEnablingGoesStraightToTheTargetOnceAndThenDampsAgain) {
     GameObject& target = Object("Car");
     VirtualCamera& camera = Follower(target, glm::vec3(0.0f), glm::vec3(1.0f));
     Frame(0.1);
@@ -175,6 +175,14 @@ TEST_F(VirtualCameraTest, SnappingGoesStraightToTheTargetOnceAndThenDampsAgain) 
     target.SetPosition(glm::vec3(110, 0, 0));
     Frame(0.25);
     EXPECT_NEAR(PositionOf(camera).x, 110.0f - 10.0f * std::exp(-0.25f), 1e-3f);
+
+    // Enabled again after a while away, it is where it should be at once.
+    camera.SetEnabled(false);
+    target.SetPosition(glm::vec3(-40, 0, 0));
+    Frame(0.25);
+    camera.SetEnabled(true);
+    Frame(0.25);
+    ExpectNear(PositionOf(camera), glm::vec3(-40, 0, 0));
 }
 
 } // namespace
