@@ -1,13 +1,11 @@
 // Position and parent constraints: the weighted mean of their sources with their offsets, sources
 // that do not count, their place after the game's LateUpdate, and sources given in designer data.
 
-#include "engine/assets/content.h"
-#include "engine/assets/template.h"
 #include "engine/camera/parent_constraint.h"
 #include "engine/camera/position_constraint.h"
 #include "engine/core/type_builder.h"
 #include "tests/engine/camera/camera_world.h"
-#include "tests/support/temp_content.h"
+#include "tests/support/content_world.h"
 
 #include <gtest/gtest.h>
 
@@ -132,27 +130,19 @@ TEST_F(ConstraintsTest, ConstraintsFollowWhatTheGameMovedInLateUpdateInTheSameFr
 }
 
 TEST(ConstraintDesignerDataTest, SourcesNamedInATemplateAreTheCopysOwn) {
-    TempContent content;
-    content.Write("templates/rig.json", R"({"template": {"name": "Rig", "children": [
+    ContentWorld designer;
+    const std::string rig = R"({"template": {"name": "Rig", "children": [
         {"name": "Car", "id": "car", "position": [3, 0, 0]},
         {"name": "Roof", "id": "roof", "position": [3, 2, 0]},
         {"name": "Proxy", "components": [{"type": "PositionConstraint", "fields": {
             "_sources": [{"source": {"ref": "car"}, "weight": 1}, {"source": {"ref": "roof"}, "weight": 3}],
             "_offset": [0, 0, 1]}}]},
         {"name": "Mount", "components": [{"type": "ParentConstraint", "fields": {
-            "_sources": [{"source": {"ref": "car"}, "positionOffset": [0, 1, 0], "rotationOffset": {"euler": [0, 90, 0]}}]}}]}]}})");
-    MemoryKeyValueStore store;
-    World world({&store, nullptr, content.Root()});
-    world.Time().fixedDeltaTime = 1.0;
-    world.RegisterScene("test", [](Scene&) {});
-    world.LoadScene("test");
-    std::vector<ContentError> errors;
-    Template* rig = world.GetContent().LoadTemplate("templates/rig.json", errors);
-    ASSERT_TRUE(errors.empty()) << errors.front().ToString();
-    GameObject& first = rig->Instantiate(world, *world.ActiveScene());
-    GameObject& second = rig->Instantiate(world, *world.ActiveScene());
+            "_sources": [{"source": {"ref": "car"}, "positionOffset": [0, 1, 0], "rotationOffset": {"euler": [0, 90, 0]}}]}}]}]}})";
+    GameObject& first = designer.Instantiate("templates/rig.json", rig);
+    GameObject& second = designer.Instantiate("templates/rig.json", rig);
     second.SetPosition(glm::vec3(0, 0, 100));
-    world.Step(0.1);
+    designer.world.Step(0.1);
     for (GameObject* copy : {&first, &second}) {
         SCOPED_TRACE(copy == &first ? "first" : "second");
         const glm::vec3 base = copy->Position();

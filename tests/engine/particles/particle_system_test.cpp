@@ -3,13 +3,11 @@
 // world space with the emitter's moves and scale, gravity, determinism, playing a whole effect,
 // and designer values that are out of range or read from a file.
 
-#include "engine/assets/content.h"
-#include "engine/assets/template.h"
 #include "engine/particles/particle_system.h"
 #include "engine/scene/world.h"
 #include "tests/game/frame/entities/designer_field.h"
+#include "tests/support/content_world.h"
 #include "tests/support/log_capture.h"
-#include "tests/support/temp_content.h"
 #include "tests/support/world_fixture.h"
 
 #include <gtest/gtest.h>
@@ -396,8 +394,10 @@ TEST_F(ParticleSystemTest, DesignerValuesOutOfRangeAreLoggedByFieldAndBroughtInt
 }
 
 TEST(ParticleDesignerDataTest, ASystemReadFromATemplatePlaysOnAwake) {
-    TempContent content;
-    content.Write("templates/dust.json", R"({"template": {"name": "Dust", "components": [
+    ContentWorld designer;
+    auto& particles =
+        *designer
+             .Instantiate("templates/dust.json", R"({"template": {"name": "Dust", "components": [
         {"type": "ParticleSystem", "fields": {
             "_duration": 2, "_looping": true, "_playOnAwake": true, "_startLifetime": 0.5, "_startSpeed": 1,
             "_startSize": 0.2, "_startColor": "#C0A080", "_emissionRate": 0,
@@ -405,20 +405,12 @@ TEST(ParticleDesignerDataTest, ASystemReadFromATemplatePlaysOnAwake) {
             "_colorOverLifetime": [{"t": 0, "c": "#FFFFFF"}, {"t": 1, "c": [1, 1, 1, 0]}],
             "_bursts": [{"time": 0, "count": 12}, {"time": 1, "count": 3}],
             "_maxParticles": 50, "_simulationSpace": "World", "_coneAngle": 180, "_gravityModifier": 0.2,
-            "_seed": 9}}]}})");
-    MemoryKeyValueStore store;
-    World world({&store, nullptr, content.Root()});
-    world.Time().fixedDeltaTime = 1.0;
-    world.RegisterScene("test", [](Scene&) {});
-    world.LoadScene("test");
-    std::vector<ContentError> errors;
-    Template* dust = world.GetContent().LoadTemplate("templates/dust.json", errors);
-    ASSERT_TRUE(errors.empty()) << errors.front().ToString();
-    auto& particles = *dust->Instantiate(world, *world.ActiveScene()).GetComponent<ParticleSystem>();
+            "_seed": 9}}]}})")
+             .GetComponent<ParticleSystem>();
     EXPECT_TRUE(particles.IsPlaying());
-    world.Step(0.25);
+    designer.world.Step(0.25);
     EXPECT_EQ(particles.ParticleCount(), 12u);
-    world.Step(1.0);
+    designer.world.Step(1.0);
     EXPECT_EQ(particles.ParticleCount(), 3u) << "the first burst died at 0.5";
 }
 
