@@ -79,6 +79,7 @@ protected:
     // Checks the designer values (each one out of range is logged, naming its field, and brought
     // into range), seeds the random numbers and plays when asked to.
     void Awake() override;
+    void OnEnable() override;
     // A hidden system does not advance: the world calls no LateUpdate while it is inactive.
     void LateUpdate() override;
 
@@ -97,6 +98,7 @@ private:
         glm::vec3 previousPosition;
         float scale;
         bool local;
+        glm::vec3 gravity; // in the simulation space
     };
 
     void CheckDesignerValues();
@@ -126,7 +128,6 @@ private:
     bool _isPlaying = false;
     double _elapsed = 0.0;
     double _emissionOwed = 0.0; // the part of a particle the rate has built up
-    glm::vec3 _gravity{0.0f};   // this frame's, in the simulation space
     bool _placed = false;       // the emitter's previous position is known
     glm::vec3 _previousPosition{0.0f};
     ParticleRandom _random;

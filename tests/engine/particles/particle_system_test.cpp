@@ -280,7 +280,8 @@ TEST_F(ParticleSystemTest, LocalParticlesMoveTurnAndScaleWithTheEmitterAndWorldO
     }
 }
 
-TEST_F(ParticleSystemTest, InWorldSpaceParticlesComeOutAlongTheEmittersPathOverTheFrame) {
+TEST_F(ParticleSystemTest,
+       InWorldSpaceParticlesComeOutAlongTheEmittersPathButNotAlongAMoveWhileHiddenOrStopped) {
     ParticleSystem& particles = Particles([](ParticleSystem& system) {
         SetDesignerField(system, "_simulationSpace", ParticleSpace::World);
         SetDesignerField(system, "_startSpeed", 0.0f);
@@ -297,6 +298,28 @@ TEST_F(ParticleSystemTest, InWorldSpaceParticlesComeOutAlongTheEmittersPathOverT
     ASSERT_EQ(xs.size(), 4u);
     for (std::size_t i = 0; i < xs.size(); ++i)
         EXPECT_NEAR(xs[i], 4.0f * ((0.25f * (i + 1) - 0.01f) / 0.99f), 1e-4f) << i;
+
+    // Moved while hidden, as a pool moves an effect, or while stopped: it starts from where it is.
+    GameObject& emitter = particles.GetGameObject();
+    for (const bool hidden : {true, false}) {
+        SCOPED_TRACE(hidden ? "hidden" : "stopped");
+        emitter.SetPosition(glm::vec3(4, 0, 0));
+        world.Step(0.25); // its last place, taken down
+        particles.Clear();
+        if (hidden) {
+            emitter.SetActive(false);
+            emitter.SetPosition(glm::vec3(-50, 0, 0));
+            emitter.SetActive(true);
+        } else {
+            particles.Stop();
+            emitter.SetPosition(glm::vec3(-50, 0, 0));
+            particles.Play();
+        }
+        world.Step(1.0);
+        ASSERT_EQ(particles.ParticleCount(), 4u);
+        for (const LiveParticle& particle : particles.LiveParticles())
+            EXPECT_EQ(particle.position.x, -50.0f);
+    }
 }
 
 TEST_F(ParticleSystemTest, GravityPullsTheSameWayHoweverTheFramesFall) {
