@@ -69,11 +69,18 @@ void ParticleSystem::CheckDesignerValues() {
     }
 }
 
+void ParticleSystem::OnEnable() {
+    // A pool moves an object while it is hidden: its first frame back must not emit along the way.
+    _placed = false;
+}
+
 void ParticleSystem::Play() {
     if (_isPlaying) return;
     _isPlaying = true;
     _elapsed = 0.0;
     _emissionOwed = 0.0;
+    // Nor does a system that was moved while it was stopped.
+    _placed = false;
 }
 
 void ParticleSystem::PlayAllBelow() {
@@ -117,20 +124,20 @@ void ParticleSystem::Simulate(double deltaTime) {
     _placed = true;
     _previousPosition = emitter.position;
 
-    _gravity = kUp * (-kGravity * _gravityModifier);
+    emitter.gravity = kUp * (-kGravity * _gravityModifier);
     if (emitter.local) {
         // The emitter's frame turns and scales with it; gravity still pulls down the world.
         const bool flat = !(scale.x > 0.0f && scale.y > 0.0f && scale.z > 0.0f);
-        _gravity = flat ? glm::vec3(0.0f) : (glm::inverse(emitter.rotation) * _gravity) / scale;
+        emitter.gravity = flat ? glm::vec3(0.0f) : (glm::inverse(emitter.rotation) * emitter.gravity) / scale;
     }
 
     const auto dt = static_cast<float>(deltaTime);
     // Exact under constant gravity, so that a particle's path does not depend on the frame times.
-    const glm::vec3 fall = 0.5f * _gravity * dt * dt;
+    const glm::vec3 fall = 0.5f * emitter.gravity * dt * dt;
     for (Particle& particle : _particles) {
         particle.age += dt;
         particle.position += particle.velocity * dt + fall;
-        particle.velocity += _gravity * dt;
+        particle.velocity += emitter.gravity * dt;
     }
     std::erase_if(_particles, [](const Particle& particle) { return particle.age >= particle.lifetime; });
 
@@ -209,8 +216,8 @@ void ParticleSystem::EmitOne(double moment, double stepStart, double now, const 
         particle.position = glm::mix(emitter.previousPosition, emitter.position, along);
         particle.velocity = emitter.rotation * direction * (_startSpeed * emitter.scale);
     }
-    particle.position += particle.velocity * age + 0.5f * _gravity * age * age;
-    particle.velocity += _gravity * age;
+    particle.position += particle.velocity * age + 0.5f * emitter.gravity * age * age;
+    particle.velocity += emitter.gravity * age;
     _particles.push_back(particle);
 }
 
