@@ -175,9 +175,14 @@ struct VideoDecoder::Stream {
         opening->pb = io.get();
         opening->io_open = &RefuseToOpen;
         opening->format_whitelist = av_strdup(kContainers);
+        // Checksums the container has (Matroska's) are checked, and a mismatch is an error.
+        opening->error_recognition |= AV_EF_CRCCHECK | AV_EF_EXPLODE;
         // On failure FFmpeg frees the context itself.
         if (const int failed = avformat_open_input(&opening, nullptr, nullptr, nullptr); failed < 0)
-            Fail("expected a video file (Matroska, WebM, MP4 or AVI), found something else", failed);
+            Fail("expected a video file (Matroska, WebM, MP4 or AVI), found one it cannot read: not a video, "
+                 "or "
+                 "damaged",
+                 failed);
         format.reset(opening);
         if (const int failed = avformat_find_stream_info(format.get(), nullptr); failed < 0)
             Fail("its streams cannot be read", failed);

@@ -52,6 +52,12 @@ public:
         if (settings.bitRate > 0) _codec->bit_rate = settings.bitRate;
         // mjpeg takes only full-range pixels.
         if (settings.codec == "mjpeg") _codec->color_range = AVCOL_RANGE_JPEG;
+        // FFV1's third version checks each slice of a frame with a CRC, so that damage to a clip
+        // is found when it is decoded.
+        if (settings.codec == "ffv1") {
+            _codec->level = 3;
+            av_opt_set_int(_codec->priv_data, "slicecrc", 1, 0);
+        }
         if (_format->oformat->flags & AVFMT_GLOBALHEADER) _codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         Check(avcodec_open2(_codec.get(), encoder, nullptr), "the encoder does not open");
         Check(avcodec_parameters_from_context(_stream->codecpar, _codec.get()),

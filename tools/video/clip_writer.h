@@ -18,7 +18,7 @@ struct ClipSettings {
     int framesPerSecond = 30;
     int frameCount = 90;
     // An FFmpeg encoder: "mpeg4" (small, lossy), "ffv1" (lossless: kept as RGB, so every pixel
-    // decodes as it was drawn), "mjpeg".
+    // decodes as it was drawn, with a checksum on every slice), "mjpeg".
     std::string codec = "mpeg4";
     // Bits per second for a lossy encoder; 0 leaves it to the encoder.
     int64_t bitRate = 0;
