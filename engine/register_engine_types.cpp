@@ -3,6 +3,7 @@
 #include "engine/assets/register_asset_types.h"
 #include "engine/render/register_render_types.h"
 #include "engine/scene/register_scene_types.h"
+#include "engine/video/video_file.h"
 
 namespace rl {
 
@@ -10,6 +11,7 @@ void RegisterEngineTypes() {
     RegisterSceneTypes();
     RegisterAssetTypes();
     RegisterRenderTypes();
+    RegisterVideoFiles();
 }
 
 } // namespace rl

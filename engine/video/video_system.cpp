@@ -2,9 +2,7 @@
 
 #include "engine/assets/content.h"
 #include "engine/assets/content_error.h"
-#include "engine/assets/content_path.h"
 #include "engine/assets/import/import_error.h"
-#include "engine/assets/import/importers.h"
 #include "engine/core/async_load.h"
 #include "engine/core/errors.h"
 #include "engine/core/escape_for_display.h"
@@ -12,6 +10,7 @@
 #include "engine/core/slot_map.h"
 #include "engine/scene/world.h"
 #include "engine/video/video_decoder.h"
+#include "engine/video/video_file.h"
 
 #include <cmath>
 #include <exception>
@@ -48,12 +47,6 @@ struct Clip {
     int height = 0;
     uint64_t version = 0;
 };
-
-std::shared_ptr<VideoDecoder> ReadClip(const std::filesystem::path& root, const std::string& path) {
-    if (std::string problem = ContentPathProblem(root, path); !problem.empty()) throw ImportError(problem);
-    return std::make_shared<VideoDecoder>(
-        std::make_shared<const std::vector<uint8_t>>(ReadImportedFile(root, path)));
-}
 
 void Fail(Clip& clip, const std::string& why) {
     clip.error = ContentError{clip.path, "", why}.ToString();
@@ -179,8 +172,9 @@ VideoHandle VideoSystem::Open(std::string_view clipPath, VideoTime time, bool lo
         return _clips->table.Insert(std::move(clip));
     }
     const std::string key = "video:" + clip.path + "#" + std::to_string(++_clips->opened);
-    clip.load = _world.Loader().Load(
-        key, [root = content->Root(), path = clip.path] { return ReadClip(root, path); });
+    clip.load = _world.Loader().Load(key, [root = content->Root(), path = clip.path] {
+        return std::make_shared<VideoDecoder>(ReadVideoFile(root, path));
+    });
     return _clips->table.Insert(std::move(clip));
 }
 
