@@ -15,13 +15,16 @@ extern "C" {
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace rl {
 namespace {
 
-// The containers a clip may come in. FFmpeg reads many more, some of which (playlists, concat
-// lists) open the files or addresses they name: a clip is a file of its own.
-constexpr const char* kContainers = "matroska,webm,mov,mp4,avi";
+// The container a clip may come in: Matroska, and WebM, which is Matroska for VP8 and VP9. FFmpeg
+// reads many more, some of which (playlists, concat lists) open the files or addresses they name,
+// and some of which (MP4's) allocate what a damaged header asks for, gigabytes at a time.
+constexpr const char* kContainers = "matroska,webm";
+constexpr int64_t kMaxPixels = int64_t(kMaxVideoSide) * kMaxVideoSide;
 // Bytes FFmpeg reads from memory at a time.
 constexpr int kReadChunk = 64 * 1024;
 // When neither the frame nor its stream says how long a frame lasts.
@@ -179,13 +182,12 @@ struct VideoDecoder::Stream {
         opening->error_recognition |= AV_EF_CRCCHECK | AV_EF_EXPLODE;
         // On failure FFmpeg frees the context itself.
         if (const int failed = avformat_open_input(&opening, nullptr, nullptr, nullptr); failed < 0)
-            Fail("expected a video file (Matroska, WebM, MP4 or AVI), found one it cannot read: not a video, "
+            Fail("expected a video file (Matroska or WebM), found one it cannot read: not a video, "
                  "or "
                  "damaged",
                  failed);
         format.reset(opening);
-        if (const int failed = avformat_find_stream_info(format.get(), nullptr); failed < 0)
-            Fail("its streams cannot be read", failed);
+        FindStreamInfo();
 
         const AVCodec* decoder = nullptr;
         index = av_find_best_stream(format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
@@ -217,12 +219,27 @@ struct VideoDecoder::Stream {
         if (const int failed = avcodec_parameters_to_context(codec.get(), stream->codecpar); failed < 0)
             Fail("its video stream's settings cannot be read", failed);
         codec->pkt_timebase = timeBase;
+        codec->max_pixels = kMaxPixels;
         // Everything but loading runs on the main thread: the decoder gets no threads of its own.
         codec->thread_count = 1;
         // A damaged frame is an error, not a picture patched up from its neighbours.
         codec->err_recognition |= AV_EF_CRCCHECK | AV_EF_EXPLODE;
         if (const int failed = avcodec_open2(codec.get(), decoder, nullptr); failed < 0)
             Fail(std::string("its video (") + decoder->name + ") cannot be decoded", failed);
+    }
+
+    // Reading the streams' settings decodes a few frames of each: with the same limits as the
+    // clip's own decoder, so that a header asking for a huge picture is refused before it is made.
+    void FindStreamInfo() {
+        std::vector<AVDictionary*> options(format->nb_streams, nullptr);
+        for (AVDictionary*& stream : options) {
+            av_dict_set_int(&stream, "max_pixels", kMaxPixels, 0);
+            av_dict_set_int(&stream, "threads", 1, 0);
+        }
+        const int failed = avformat_find_stream_info(format.get(), options.data());
+        for (AVDictionary*& stream : options)
+            av_dict_free(&stream);
+        if (failed < 0) Fail("its streams cannot be read", failed);
     }
 
     // Seconds from the first frame at the frame's timestamp; one frame on from the previous when
@@ -304,14 +321,32 @@ struct VideoDecoder::Stream {
         DecodeNext();
     }
 
+    // Seeks back to the first frame. A file whose first frame a seek does not lead back to (no key
+    // frame at its start, timestamps that jump) is opened afresh from its bytes instead.
     void Rewind() {
+        if (SeekToStart()) return;
+        codec.reset();
+        format.reset();
+        io.reset();
+        input.position = 0;
+        firstTimestamp = AV_NOPTS_VALUE;
+        draining = false;
+        hasCurrent = false;
+        Open();
+        if (!DecodeNext()) throw ImportError("its first frame does not decode a second time");
+    }
+
+    bool SeekToStart() {
         const int64_t start = firstTimestamp == AV_NOPTS_VALUE ? 0 : firstTimestamp;
-        if (const int failed = av_seek_frame(format.get(), index, start, AVSEEK_FLAG_BACKWARD); failed < 0)
-            Fail("it cannot go back to its first frame", failed);
+        if (av_seek_frame(format.get(), index, start, AVSEEK_FLAG_BACKWARD) < 0) return false;
         avcodec_flush_buffers(codec.get());
         draining = false;
         hasCurrent = false;
-        if (!DecodeNext()) throw ImportError("its first frame does not decode a second time");
+        try {
+            return DecodeNext() && nextTime == 0.0;
+        } catch (const ImportError&) {
+            return false;
+        }
     }
 
     void Convert(std::span<uint8_t> rgba) {

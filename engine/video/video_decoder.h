@@ -1,5 +1,5 @@
 #pragma once
-// The first video stream of a file held in memory (Matroska, WebM, MP4 or AVI), decoded with
+// The first video stream of a file held in memory (Matroska or WebM), decoded with
 // FFmpeg a frame at a time, so that a player decodes only as far as its clock has gone. FFmpeg
 // stays behind this header: nothing of it reaches the modules that include it.
 //

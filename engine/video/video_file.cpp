@@ -24,7 +24,7 @@ void CheckVideoFile(const std::filesystem::path& root, const std::string& path) 
 }
 
 void RegisterVideoFiles() {
-    RegisterPlayedFileKind({{".mkv", ".webm", ".mp4", ".avi"}, &CheckVideoFile});
+    RegisterPlayedFileKind({{".mkv", ".webm"}, &CheckVideoFile});
 }
 
 } // namespace rl

@@ -1,6 +1,7 @@
 #pragma once
 // A clip's file in the content folder: read whole, off the main thread, for a clip to decode from
-// memory, and checked frame by frame for --validate. Clips come as .mkv, .webm, .mp4 or .avi.
+// memory, and checked frame by frame for --validate. Clips come as Matroska (.mkv) or
+// WebM (.webm) files.
 
 #include "engine/video/video_decoder.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // Writes video clips from pictures a program draws, through FFmpeg's encoders: the game's own
 // clips (make_tutorial_clip) and the clips the tests play. The container comes from the file's
-// extension (.mkv, .webm, .mp4, .avi); the output is the same bytes for the same pictures and
+// extension (.mkv, .webm: the ones the game plays); the output is the same bytes for the same pictures and
 // settings on the same FFmpeg.
 
 #include <cstdint>

@@ -114,7 +114,7 @@ void DrawFrame(int index, std::span<uint8_t> rgba) {
 
 int main(int argc, char** argv) {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT (a .mkv, .webm, .mp4 or .avi file)\n", argv[0]);
+        std::fprintf(stderr, "usage: %s OUTPUT (a .mkv file)\n", argv[0]);
         return 2;
     }
     try {

@@ -17,7 +17,7 @@ TEST(VideoValidateTest, ValidateChecksEveryFrameOfEveryClip) {
         ReadBytes(WriteTestClip(content.Root(), "videos/good.mkv", TestClip(24)));
     // Cut near the end, past where a player would look for a while.
     WriteBytes(content.Root(), "videos/cut_late.mkv", {clip.begin(), clip.begin() + clip.size() * 9 / 10});
-    content.Write("videos/not_a_clip.mp4", "text");
+    content.Write("videos/not_a_clip.webm", "text");
     content.Write("videos/notes.txt", "not designer data");
 
     std::ostringstream out;
@@ -27,7 +27,7 @@ TEST(VideoValidateTest, ValidateChecksEveryFrameOfEveryClip) {
     EXPECT_EQ(err.str(),
               "videos/cut_late.mkv: its frames stop at 2.625 s of the 3.000 s its header gives: the file is "
               "cut short or damaged\n"
-              "videos/not_a_clip.mp4: expected a video file (Matroska, WebM, MP4 or AVI), found one it "
+              "videos/not_a_clip.webm: expected a video file (Matroska or WebM), found one it "
               "cannot read: not a video, or damaged (Invalid data found when processing input)\n");
 }
 
