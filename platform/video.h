@@ -70,7 +70,8 @@ public:
     // starts (or resumes, or comes in after Play while loading) shows where it starts: its time
     // runs from the next frame on. Nothing happens to a clip that failed.
     virtual void Play(VideoHandle video) = 0;
-    // Holds the clip and its picture where they are; only a playing (or loading) clip pauses.
+    // Holds the clip and its picture where they are. Only a playing clip pauses, or a loading one
+    // asked to play, which then comes in paused.
     virtual void Pause(VideoHandle video) = 0;
     // Back to the first frame, which is shown, and held there. Nothing happens to a clip that failed.
     virtual void Stop(VideoHandle video) = 0;

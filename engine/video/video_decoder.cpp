@@ -24,6 +24,8 @@ namespace {
 // reads many more, some of which (playlists, concat lists) open the files or addresses they name,
 // and some of which (MP4's) allocate what a damaged header asks for, gigabytes at a time.
 constexpr const char* kContainers = "matroska,webm";
+constexpr const char* kNotAClip =
+    "expected a video file (Matroska or WebM), found one it cannot read: not a video, or damaged";
 constexpr int64_t kMaxPixels = int64_t(kMaxVideoSide) * kMaxVideoSide;
 // Bytes FFmpeg reads from memory at a time.
 constexpr int kReadChunk = 64 * 1024;
@@ -182,10 +184,7 @@ struct VideoDecoder::Stream {
         opening->error_recognition |= AV_EF_CRCCHECK | AV_EF_EXPLODE;
         // On failure FFmpeg frees the context itself.
         if (const int failed = avformat_open_input(&opening, nullptr, nullptr, nullptr); failed < 0)
-            Fail("expected a video file (Matroska or WebM), found one it cannot read: not a video, "
-                 "or "
-                 "damaged",
-                 failed);
+            Fail(kNotAClip, failed);
         format.reset(opening);
         FindStreamInfo();
 
