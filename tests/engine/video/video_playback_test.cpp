@@ -294,6 +294,14 @@ TEST_F(VideoTest, ClipsOfOneFilePlayApartAndHandlesEndWithClose) {
         EXPECT_THROW(video.WaitUntilLoaded(stale), ArgumentError);
     }
     EXPECT_THROW(video.Open("", VideoTime::Game, false), ArgumentError);
+
+    // A clip closed while its file is read is forgotten, and so is one the world ends with.
+    LogCapture log;
+    video.Close(video.Open("videos/second.mkv", VideoTime::Game, false));
+    video.Open("videos/second.mkv", VideoTime::Game, false);
+    Tick(kTick);
+    EXPECT_EQ(video.ClipCount(), 2u);
+    EXPECT_TRUE(log.Lines().empty()) << testing::PrintToString(log.Lines());
 }
 
 TEST_F(VideoTest, EndedHandlersThatThrowOrCloseTheirClipLeaveTheOthersPlaying) {
