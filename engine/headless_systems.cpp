@@ -5,6 +5,7 @@
 #include "engine/physics/bullet_physics.h"
 #include "engine/render/headless_renderer.h"
 #include "engine/scene/world.h"
+#include "engine/video/video_system.h"
 
 #include <memory>
 
@@ -15,6 +16,7 @@ void RegisterHeadlessSystems(World& world) {
     world.AddSystem(std::make_unique<HeadlessAudio>());
     world.AddSystem(std::make_unique<BulletPhysics>());
     world.AddSystem(std::make_unique<CameraRig>());
+    world.AddSystem(std::make_unique<VideoSystem>(world));
 }
 
 } // namespace rl

@@ -4,6 +4,7 @@
 #include "engine/camera/register_camera_types.h"
 #include "engine/particles/register_particle_types.h"
 #include "engine/scene/register_scene_types.h"
+#include "engine/video/video_file.h"
 
 namespace rl {
 
@@ -12,6 +13,7 @@ void RegisterEngineTypes() {
     RegisterAssetTypes();
     RegisterCameraTypes();
     RegisterParticleTypes();
+    RegisterVideoFiles();
 }
 
 } // namespace rl

@@ -18,7 +18,7 @@ CC=clang CXX=clang++ cmake -S fuzz -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Rel
 cmake --build build/fuzz -j "$(nproc)"
 
 # target:seed corpus folder under fuzz/corpus
-targets=(binary_reader_fuzz:binary xml_reader_fuzz:xml decrypting_reader_fuzz:decrypt content_file_fuzz:content import_fuzz:import)
+targets=(binary_reader_fuzz:binary xml_reader_fuzz:xml decrypting_reader_fuzz:decrypt content_file_fuzz:content import_fuzz:import video_decoder_fuzz:video)
 for entry in "${targets[@]}"; do
   target=${entry%%:*}
   seeds=fuzz/corpus/${entry#*:}

@@ -159,12 +159,12 @@ ContentErrors Content::Validate(ContentListing listing) {
         errors.Add(std::move(error));
     std::vector<std::string> designerFiles;
     std::copy_if(listing.files.begin(), listing.files.end(), std::back_inserter(designerFiles),
-                 [](const std::string& file) { return !IsImportedPath(file); });
+                 [](const std::string& file) { return !IsImportedPath(file) && !FindPlayedFileKind(file); });
     LoadFiles(designerFiles, kAny, {}, errors);
-    // Imported files are checked whether anything refers to them or not; one that a designer file
-    // refers to was decoded with it, and its errors are already there.
+    // Imported and played files are checked whether anything refers to them or not; one that a
+    // designer file refers to was decoded with it, and its errors are already there.
     for (const std::string& file : listing.files)
-        if (IsImportedPath(file) && !errors.HasErrorsOf(file))
+        if ((IsImportedPath(file) || FindPlayedFileKind(file)) && !errors.HasErrorsOf(file))
             for (ContentError& error : CheckImportedFile(_root, file))
                 errors.Add(std::move(error));
     return errors;

@@ -43,9 +43,10 @@ struct Walk {
         std::error_code error;
         const std::filesystem::file_status own = entry.symlink_status(error);
         if (error) return Fail(path, "cannot be read: " + error.message());
-        // Designer data: JSON files and the files an importer reads.
+        // Designer data: JSON files, the files an importer reads and those a module plays.
+        const std::string name = entry.path().filename().string();
         const bool listed =
-            entry.path().extension() == ".json" || IsImportedPath(entry.path().filename().string());
+            entry.path().extension() == ".json" || IsImportedPath(name) || FindPlayedFileKind(name);
         if (std::filesystem::is_directory(own)) return Folder(path);
         if (!std::filesystem::is_symlink(own)) {
             if (listed && std::filesystem::is_regular_file(own)) listing.files.push_back(path);

@@ -34,7 +34,8 @@ struct ContentListing {
     std::vector<ContentError> errors;
 };
 
-// Every designer data file under `root` (*.json, and the files an importer reads). Whatever cannot be walked is an error and the walk goes on with
+// Every designer data file under `root` (*.json, the files an importer reads and those a module
+// plays: import/importers.h). Whatever cannot be walked is an error and the walk goes on with
 // the rest. A link to a folder inside the content folder is not walked again under its own name.
 ContentListing ListContentFiles(const std::filesystem::path& root);
 

@@ -59,6 +59,15 @@ public:
 
     std::size_t Size() const { return _size; }
 
+    // The handle of every value, in slot order: a list to walk while values come and go.
+    std::vector<H> Handles() const {
+        std::vector<H> handles;
+        handles.reserve(_size);
+        for (uint32_t index = 0; index < _slots.size(); ++index)
+            if (_slots[index].value) handles.push_back(H{index, _slots[index].generation});
+        return handles;
+    }
+
 private:
     struct Slot {
         uint32_t generation = 0;

@@ -1,11 +1,13 @@
 // Every component type the program registers keeps the resource rule (engine/scene/component.h)
-// with the headless systems: no mesh, looping sound or body is held before Awake or after OnDestroy.
+// with the headless systems: no mesh, looping sound, body or video clip is held before Awake or after
+// OnDestroy.
 
 #include "engine/audio/headless_audio.h"
 #include "engine/headless_systems.h"
 #include "engine/physics/bullet_physics.h"
 #include "engine/render/headless_renderer.h"
 #include "engine/scene/world.h"
+#include "engine/video/video_system.h"
 #include "tests/support/component_resources.h"
 
 #include <gmock/gmock.h>
@@ -18,7 +20,8 @@ TEST(HeadlessSystemsTest, EveryComponentTypeKeepsTheResourceRuleWithThem) {
     const CountedSystems headless{&RegisterHeadlessSystems, [](World& world) {
                                       return world.FindSystem<HeadlessRenderer>()->MeshCount() +
                                              world.FindSystem<HeadlessAudio>()->LoopingCount() +
-                                             world.FindSystem<BulletPhysics>()->BodyCount();
+                                             world.FindSystem<BulletPhysics>()->BodyCount() +
+                                             world.FindSystem<VideoSystem>()->ClipCount();
                                   }};
     EXPECT_THAT(ResourceRuleViolations(StartupComponentTypes(), headless), ::testing::IsEmpty());
 }

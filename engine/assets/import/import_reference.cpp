@@ -1,11 +1,11 @@
 #include "engine/assets/import/import_reference.h"
 
-#include "engine/scene/asset.h"
 #include "engine/assets/content_path.h"
 #include "engine/assets/import/import_error.h"
 #include "engine/assets/import/importers.h"
 #include "engine/assets/parsed_content.h"
 #include "engine/assets/value_reader.h"
+#include "engine/scene/asset.h"
 
 namespace rl {
 
@@ -45,10 +45,11 @@ void ImportDecoder::Decode(ImportReference& import) {
 }
 
 std::vector<ContentError> CheckImportedFile(const std::filesystem::path& root, const std::string& path) {
-    const Importer& importer =
-        *FindImporter(path, TypeOf<Asset>()); // the caller asks for imported paths only
+    const PlayedFileKind* played = FindPlayedFileKind(path);
+    // The caller asks for imported and played paths only.
+    const auto check = played ? played->check : FindImporter(path, TypeOf<Asset>())->check;
     try {
-        importer.check(root, path);
+        check(root, path);
     } catch (const ImportError& e) {
         return {{path, e.Pointer(), e.what()}};
     }

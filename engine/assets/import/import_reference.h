@@ -48,8 +48,8 @@ private:
     std::map<std::pair<std::string, const Importer*>, ImportReference> _done;
 };
 
-// `--validate` of one file an importer reads, with the first importer of its extension: every
-// error found, none when it imports.
+// `--validate` of one file an importer reads, with the first importer of its extension, or of one
+// a module plays (PlayedFileKind), with its check: every error found, none when it is fine.
 std::vector<ContentError> CheckImportedFile(const std::filesystem::path& root, const std::string& path);
 
 } // namespace rl

@@ -16,11 +16,20 @@ std::string_view Extension(std::string_view path) {
     return path.substr(dot);
 }
 
-bool Reads(const Importer& importer, std::string_view path) {
+bool HasExtension(const std::vector<std::string_view>& extensions, std::string_view path) {
     const std::string_view extension = Extension(path);
-    for (std::string_view known : importer.extensions)
+    for (std::string_view known : extensions)
         if (extension == known) return true;
     return false;
+}
+
+bool Reads(const Importer& importer, std::string_view path) {
+    return HasExtension(importer.extensions, path);
+}
+
+std::vector<PlayedFileKind>& PlayedFileKinds() {
+    static std::vector<PlayedFileKind> kinds;
+    return kinds;
 }
 
 template <class A>
@@ -118,6 +127,16 @@ std::string ImportedKindText(std::string_view path) {
         types += (types.empty() ? "" : " or ") + importer.type->name;
     }
     return kind + " (" + types + ")";
+}
+
+void RegisterPlayedFileKind(PlayedFileKind kind) {
+    PlayedFileKinds().push_back(std::move(kind));
+}
+
+const PlayedFileKind* FindPlayedFileKind(std::string_view path) {
+    for (const PlayedFileKind& kind : PlayedFileKinds())
+        if (HasExtension(kind.extensions, path)) return &kind;
+    return nullptr;
 }
 
 std::vector<uint8_t> ReadImportedFile(const std::filesystem::path& root, const std::string& path) {

@@ -50,6 +50,20 @@ const Importer* FindImporter(std::string_view path, TypeId target);
 // How a path an importer reads is named in messages: "an image file (Image)".
 std::string ImportedKindText(std::string_view path);
 
+// Files designer data names by path for a module above this one to play, which no asset imports
+// (video clips: engine/video). The module registers each kind with its types, before any world
+// reads content; --validate lists such files with the others and checks each with `check`.
+struct PlayedFileKind {
+    std::vector<std::string_view> extensions;
+    // Any thread: that the file at content path `path` under `root` plays, keeping nothing.
+    // Throws ImportError.
+    void (*check)(const std::filesystem::path& root, const std::string& path);
+};
+
+void RegisterPlayedFileKind(PlayedFileKind kind);
+// The registered kind of the path's extension, or null.
+const PlayedFileKind* FindPlayedFileKind(std::string_view path);
+
 // The bytes of a content file, at most kMaxImportedFileBytes; throws ImportError.
 std::vector<uint8_t> ReadImportedFile(const std::filesystem::path& root, const std::string& path);
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace rl::test {
 namespace {
@@ -59,6 +60,18 @@ TEST(SlotMapTest, EraseIfTakesOnlyTheValuesItIsAskedTo) {
     ASSERT_NE(table.Find(two), nullptr);
     EXPECT_EQ(*table.Find(two), 2);
     EXPECT_EQ(table.Size(), 1u);
+}
+
+TEST(SlotMapTest, HandlesNameEveryValueThereIsAndNoneThatWent) {
+    SlotMap<TestHandle, int> table;
+    EXPECT_TRUE(table.Handles().empty());
+    const TestHandle one = table.Insert(1);
+    const TestHandle two = table.Insert(2);
+    const TestHandle three = table.Insert(3);
+    ASSERT_TRUE(table.Erase(two));
+    const TestHandle four = table.Insert(4); // in the slot two had
+
+    EXPECT_EQ(table.Handles(), (std::vector<TestHandle>{one, four, three}));
 }
 
 } // namespace
