@@ -1,0 +1,23 @@
+#include "game/vehicles/register_vehicle_types.h"
+
+#include "engine/core/type_builder.h"
+#include "game/vehicles/force_mode.h"
+#include "game/vehicles/i_activator.h"
+#include "game/vehicles/i_car_wheels.h"
+#include "game/vehicles/i_composite_rigidbody.h"
+#include "game/vehicles/i_height_controller.h"
+#include "game/vehicles/i_physical.h"
+
+namespace rl {
+
+void RegisterVehicleTypes() {
+    DefineEnum<ForceMode>("ForceMode",
+                          {{"Force", 0}, {"Acceleration", 1}, {"Impulse", 2}, {"VelocityChange", 3}});
+    DefineInterface<ICarWheels>("ICarWheels");
+    DefineInterface<IHeightController>("IHeightController");
+    DefineInterface<IActivator>("IActivator");
+    DefineInterface<IPhysical>("IPhysical");
+    DefineInterface<ICompositeRigidbody>("ICompositeRigidbody").Base<IPhysical>();
+}
+
+} // namespace rl
