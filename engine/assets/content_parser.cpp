@@ -145,7 +145,6 @@ private:
         _parsed.assetType = type;
         if (document.contains("fields"))
             ParseFields(*type, document["fields"], _parsed.assetFields, at.At("fields"));
-        CheckNonEmptyLists(*type, document, at);
     }
 
     void ParseScene(const Json& scene, const ReadContext& at) {
@@ -263,7 +262,6 @@ private:
         ReadOptional(in, "enabled", enabled, at);
         component.enabled = enabled.value_or(true);
         if (in.contains("fields")) ParseFields(*type, in["fields"], component.fields, at.At("fields"));
-        CheckNonEmptyLists(*type, in, at);
         components.push_back(std::move(component));
         if (std::find(_componentTypes.begin(), _componentTypes.end(), type) == _componentTypes.end())
             _componentTypes.push_back(type);
@@ -294,30 +292,6 @@ private:
             ReadValue(*field->ops, value, nullptr, here);
             out.push_back({field, declaring, &value, PlaceOf(here)});
         }
-    }
-
-    // The lists of `type` marked NonEmpty, in `owner` (a component, or an asset file) whose
-    // "fields" may be missing. Values of the wrong kind were reported by ParseFields already.
-    void CheckNonEmptyLists(const TypeInfo& type, const Json& owner, const ReadContext& at) {
-        const Json* fields =
-            owner.contains("fields") && owner["fields"].is_object() ? &owner["fields"] : nullptr;
-        for (const AncestorInfo& ancestor : type.Ancestors())
-            for (const FieldInfo& field : ancestor.type->fields) {
-                if (!field.nonEmpty) continue;
-                if (!fields || !fields->contains(field.name)) {
-                    (fields ? at.At("fields") : at)
-                        .Fail("expected the field " + Quoted(field.name) + " of " + type.name +
-                              " with at least one entry, found none");
-                    continue;
-                }
-                const Json& list = (*fields)[field.name];
-                if (!list.is_array()) continue;
-                const ReadContext inFields = at.At("fields");
-                const ReadContext here = inFields.At(field.name);
-                if (list.empty()) here.Fail("expected at least one entry, found an empty array");
-                for (std::size_t i = 0; i < list.size(); ++i)
-                    if (list[i].is_null()) here.At(i).Fail("expected an entry, found null");
-            }
     }
 
     static std::string FieldNames(const TypeInfo& type) {

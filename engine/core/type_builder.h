@@ -19,7 +19,6 @@
 #include "engine/core/ref.h"
 #include "engine/core/type_info.h"
 
-#include <stdexcept>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -204,16 +203,6 @@ public:
             field.defaultValue = prototype.*member;
         }
         _info.fields.push_back(std::move(field));
-        return *this;
-    }
-
-    // Marks the field defined last as a list that designer data must fill: a file that leaves it
-    // out, gives it no entry or an entry of null is refused at load, naming the field, rather than
-    // building a component that would divide by its length or index its first entry.
-    TypeBuilder& NonEmpty() {
-        if (_info.fields.empty() || _info.fields.back().ops->shape != ValueShape::List)
-            throw std::logic_error(_info.name + ": NonEmpty() follows the Field() of a list");
-        _info.fields.back().nonEmpty = true;
         return *this;
     }
 

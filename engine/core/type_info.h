@@ -115,9 +115,6 @@ struct FieldInfo {
     const ValueOps* ops = nullptr;
     std::function<void*(void* owner)> address; // owner points at the declaring type
     std::any defaultValue;                     // empty when the declaring type cannot be made alone
-    // A list the type cannot work without: designer data must give it at least one entry, and no
-    // entry that is a null reference (see TypeBuilder::NonEmpty).
-    bool nonEmpty = false;
 
     TypeId Type() const { return ops->type; }
 };

@@ -84,24 +84,6 @@ const std::vector<Check>& Checks() {
          {{"car.json", "/template/components/0/fields/metallic",
            "expected a reference to a ContentTest.Metallic, found \"matte.json\", an asset file "
            "(ContentTest.Paint)"}}},
-        // Lists a type cannot work without: left out, empty, or with a null entry.
-        {"RequiredListLeftOut",
-         {{"car.json", Template(R"({"components": [{"type": "ContentTest.Axle"},
-                                    {"type": "ContentTest.Axle", "fields": {}}]})")}},
-         {{"car.json", "/template/components/0",
-           "expected the field \"wheels\" of ContentTest.Axle with at least one entry, found none"},
-          {"car.json", "/template/components/1/fields",
-           "expected the field \"wheels\" of ContentTest.Axle with at least one entry, found none"}}},
-        {"RequiredListEmptyOrWithNull",
-         {{"car.json", Template(R"({"components": [{"type": "ContentTest.Gauge", "id": "g"},
-                                    {"type": "ContentTest.Axle", "fields": {"wheels": []}},
-                                    {"type": "ContentTest.Axle", "fields": {"wheels": [{"ref": "g"}, null]}}]})")}},
-         {{"car.json", "/template/components/1/fields/wheels",
-           "expected at least one entry, found an empty array"},
-          {"car.json", "/template/components/2/fields/wheels/1", "expected an entry, found null"}}},
-        {"RequiredListOfAnAsset",
-         {{"fleet.json", R"({"asset": "ContentTest.Fleet", "fields": {"tunings": []}})"}},
-         {{"fleet.json", "/fields/tunings", "expected at least one entry, found an empty array"}}},
         {"NamesABrokenFileTwice",
          {{"car.json", Template(R"({"children": [{"template": "wheel.json"}, {"template": "wheel.json"}]})")},
           {"wheel.json", Template(R"({"components": [{"type": "ContentTest.Turbine"}]})")}},
@@ -120,14 +102,6 @@ TEST_P(ContentCheckTest, FailsWithItsErrorsAndBuildsNothing) {
     EXPECT_EQ(content.LoadAsset(GetParam().files.front().first, errors), nullptr);
     EXPECT_THAT(errors, ElementsAreArray(GetParam().expected));
     EXPECT_EQ(world.FindAsset(TypeOf<Asset>()), nullptr);
-}
-
-TEST_F(TempContentTest, ARequiredListWithEntriesLoads) {
-    folder.Write("car.json", Template(R"({"components": [{"type": "ContentTest.Gauge", "id": "g"},
-                                         {"type": "ContentTest.Axle", "fields": {"wheels": [{"ref": "g"}]}}]})"));
-    std::vector<ContentError> errors;
-    EXPECT_NE(content.LoadTemplate("car.json", errors), nullptr);
-    EXPECT_THAT(errors, ::testing::IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ContentCheckTest, ::testing::ValuesIn(Checks()),

@@ -53,8 +53,6 @@ void DefineContentTestTypes() {
             .Field("paint", &Sprayer::paint)
             .Field("metallic", &Sprayer::metallic);
         DefineType<Gadget>("ContentTest.Gadget").Base<Component>();
-        DefineType<Axle>("ContentTest.Axle").Base<Component>().Field("wheels", &Axle::wheels).NonEmpty();
-        DefineType<Fleet>("ContentTest.Fleet").Base<Asset>().Field("tunings", &Fleet::tunings).NonEmpty();
         return true;
     }();
     (void)once;

@@ -91,17 +91,6 @@ public:
     Ref<Metallic> metallic;
 };
 
-// A component and an asset that cannot work without at least one entry in their list.
-class Axle final : public Component {
-public:
-    std::vector<Ref<Gauge>> wheels;
-};
-
-class Fleet final : public Asset {
-public:
-    std::vector<Ref<Tuning>> tunings;
-};
-
 class Gadget : public Component {
 public:
     virtual void Spin() = 0;
