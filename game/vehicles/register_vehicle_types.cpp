@@ -1,6 +1,8 @@
 #include "game/vehicles/register_vehicle_types.h"
 
+#include "engine/assets/value_reader.h"
 #include "engine/core/type_builder.h"
+#include "game/vehicles/car_config.h"
 #include "game/vehicles/force_mode.h"
 #include "game/vehicles/i_activator.h"
 #include "game/vehicles/i_car_wheels.h"
@@ -18,6 +20,17 @@ void RegisterVehicleTypes() {
     DefineInterface<IActivator>("IActivator");
     DefineInterface<IPhysical>("IPhysical");
     DefineInterface<ICompositeRigidbody>("ICompositeRigidbody").Base<IPhysical>();
+
+    DefineType<LocationConfig>("LocationConfig");
+    using SkinData = CarConfig::SkinData;
+    DefineValueType<SkinData>("CarConfig.SkinData");
+    AddValueStruct(TypeOf<SkinData>(),
+                   {StructMemberOf("Template", &SkinData::Template), StructMemberOf("Icon", &SkinData::Icon),
+                    StructMemberOf("Location", &SkinData::Location),
+                    StructMemberOf("UnlockedOnLevels", &SkinData::UnlockedOnLevels),
+                    StructMemberOf("UnlockingLevelIndex", &SkinData::UnlockingLevelIndex)});
+    DefineType<CarConfig>("CarConfig");
+    DefineType<CarConfigList>("CarConfigList");
 }
 
 } // namespace rl
