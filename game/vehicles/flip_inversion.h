@@ -8,6 +8,7 @@
 #include "engine/core/type_builder.h"
 #include "engine/scene/component.h"
 #include "game/vehicles/inversion.h"
+#include "game/vehicles/required_parts.h"
 
 #include <vector>
 
@@ -19,8 +20,14 @@ class FlipInversion final : public Component {
 public:
     InversionData Inversion() const { return _inversion; }
 
+    void CheckLoaded(std::vector<ContentProblem>& problems) {
+        CheckRequiredParts(_references, "_references", "a reference transform", problems);
+    }
+
     static void Reflect(TypeBuilder<FlipInversion>& t) {
-        t.Base<Component>().Field("_references", &FlipInversion::_references).NonEmpty();
+        t.Base<Component>()
+            .Field("_references", &FlipInversion::_references)
+            .CheckLoaded(&FlipInversion::CheckLoaded);
     }
 
 protected:
