@@ -3,7 +3,6 @@
 #include "engine/assets/value_reader.h"
 #include "engine/core/type_builder.h"
 #include "game/vehicles/car_config.h"
-#include "game/vehicles/force_mode.h"
 #include "game/vehicles/i_activator.h"
 #include "game/vehicles/i_car_wheels.h"
 #include "game/vehicles/i_composite_rigidbody.h"
@@ -13,8 +12,6 @@
 namespace rl {
 
 void RegisterVehicleTypes() {
-    DefineEnum<ForceMode>("ForceMode",
-                          {{"Force", 0}, {"Acceleration", 1}, {"Impulse", 2}, {"VelocityChange", 3}});
     DefineInterface<ICarWheels>("ICarWheels");
     DefineInterface<IHeightController>("IHeightController");
     DefineInterface<IActivator>("IActivator");
