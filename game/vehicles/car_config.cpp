@@ -95,9 +95,9 @@ void CarConfigList::CheckLoaded(std::vector<ContentProblem>& problems) {
         // The types may be checked after the list: their ids are made whole here too.
         _carConfigs[i]->NormalizeId();
         for (std::size_t earlier = 0; earlier < i; ++earlier) {
-            if (!_carConfigs[earlier] || _carConfigs[earlier]->Id() != _carConfigs[i]->Id()) continue;
+            if (!_carConfigs[earlier] || _carConfigs[earlier]->CarId() != _carConfigs[i]->CarId()) continue;
             problems.push_back({at, "expected a vehicle type whose id is unique in the list, found \"" +
-                                        _carConfigs[i]->Id() + "\", the id of entry " +
+                                        _carConfigs[i]->CarId() + "\", the id of entry " +
                                         std::to_string(earlier) + " too"});
             break;
         }

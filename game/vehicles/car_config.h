@@ -46,8 +46,8 @@ public:
     static constexpr std::string_view kDefaultId = "ID";
 
     // The key under which ownership and active skins are saved; never empty once loaded.
-    const std::string& Id() const { return _id; }
-    void SetId(std::string id) { _id = std::move(id); }
+    const std::string& CarId() const { return _id; }
+    void SetCarId(std::string id) { _id = std::move(id); }
     // Index 0 is the base skin.
     const std::vector<SkinData>& Skins() const { return _skins; }
     std::vector<SkinData>& Skins() { return _skins; }

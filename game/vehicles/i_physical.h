@@ -1,7 +1,7 @@
 #pragma once
 // Something that can be pushed and measured as one body, whatever it is made of.
 
-#include "game/vehicles/force_mode.h"
+#include "platform/physics.h"
 
 #include <glm/glm.hpp>
 

@@ -2,19 +2,25 @@
 
 #include "engine/assets/value_reader.h"
 #include "engine/core/type_builder.h"
+#include "game/vehicles/car_activator.h"
 #include "game/vehicles/car_config.h"
-#include "game/vehicles/force_mode.h"
+#include "game/vehicles/car_expectation.h"
+#include "game/vehicles/car_pivot_override.h"
+#include "game/vehicles/car_switch.h"
+#include "game/vehicles/car_switch_proxies.h"
+#include "game/vehicles/car_switch_reference.h"
+#include "game/vehicles/car_switch_valid_position_locator.h"
+#include "game/vehicles/expected_car_zone.h"
 #include "game/vehicles/i_activator.h"
 #include "game/vehicles/i_car_wheels.h"
 #include "game/vehicles/i_composite_rigidbody.h"
 #include "game/vehicles/i_height_controller.h"
 #include "game/vehicles/i_physical.h"
+#include "game/vehicles/runtime_car_skin_switch.h"
 
 namespace rl {
 
 void RegisterVehicleTypes() {
-    DefineEnum<ForceMode>("ForceMode",
-                          {{"Force", 0}, {"Acceleration", 1}, {"Impulse", 2}, {"VelocityChange", 3}});
     DefineInterface<ICarWheels>("ICarWheels");
     DefineInterface<IHeightController>("IHeightController");
     DefineInterface<IActivator>("IActivator");
@@ -31,6 +37,23 @@ void RegisterVehicleTypes() {
                     StructMemberOf("UnlockingLevelIndex", &SkinData::UnlockingLevelIndex)});
     DefineType<CarConfig>("CarConfig");
     DefineType<CarConfigList>("CarConfigList");
+
+    DefineType<ExpectedCarZone>("ExpectedCarZone");
+    DefineType<CarExpectation>("CarExpectation");
+    DefineType<CarSwitch>("CarSwitch");
+    DefineType<CarSwitchValidPositionLocator>("CarSwitchValidPositionLocator");
+    DefineType<CarPivotOverride>("CarPivotOverride");
+    DefineType<CarActivator>("CarActivator");
+    DefineType<CarSwitchReference>("CarSwitchReference");
+    DefineType<RuntimeCarSkinSwitch>("RuntimeCarSkinSwitch");
+    DefineType<CarSwitchProxyComponent<ICarWheels>>("CarSwitchProxyComponent<ICarWheels>");
+    DefineType<CarSwitchProxyComponent<ICompositeRigidbody>>("CarSwitchProxyComponent<ICompositeRigidbody>");
+    DefineType<CarSwitchProxyComponent<IHeightController>>("CarSwitchProxyComponent<IHeightController>");
+    DefineType<CarSwitchProxyComponent<IActivator>>("CarSwitchProxyComponent<IActivator>");
+    DefineType<CarSwitchCarWheels>("CarSwitchCarWheels");
+    DefineType<CarSwitchCompositeRigidbody>("CarSwitchCompositeRigidbody");
+    DefineType<CarSwitchHeightController>("CarSwitchHeightController");
+    DefineType<CarSwitchActivator>("CarSwitchActivator");
 }
 
 } // namespace rl
