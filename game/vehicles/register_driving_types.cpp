@@ -5,6 +5,7 @@
 #include "game/vehicles/flip_inversion.h"
 #include "game/vehicles/height_controller.h"
 #include "game/vehicles/inversion.h"
+#include "game/vehicles/part_shape.h"
 
 namespace rl {
 
@@ -14,6 +15,8 @@ void RegisterDrivingTypes() {
     DefineType<HeightController>("HeightController");
     DefineType<MotoHeightController>("MotoHeightController");
     DefineType<CarDriveInput>("CarDriveInput");
+    DefineEnum<PartShapeKind>("PartShapeKind", {{"Box", 0}, {"Sphere", 1}, {"Cylinder", 2}, {"Capsule", 3}});
+    DefineType<PartShape>("PartShape");
 }
 
 } // namespace rl
