@@ -952,8 +952,10 @@ struct BulletPhysics::Simulation {
 
         std::vector<PhysicsEvent> contacts;
         for (auto& [key, contact] : found) {
-            PhysicsEvent event{PhysicsEventKind::CollisionStay, HandleOfKey(key.first),
-                               HandleOfKey(key.second)};
+            PhysicsEvent event;
+            event.kind = PhysicsEventKind::CollisionStay;
+            event.a = HandleOfKey(key.first);
+            event.b = HandleOfKey(key.second);
             if (!pairs.count(key)) {
                 if (!contact.touching) continue; // near, not touching yet
                 pairs.emplace(key, contact.trigger);
@@ -978,8 +980,10 @@ struct BulletPhysics::Simulation {
                 continue;
             }
             const bool trigger = pair->second;
-            const PhysicsEvent exit{trigger ? PhysicsEventKind::TriggerExit : PhysicsEventKind::CollisionExit,
-                                    HandleOfKey(pair->first.first), HandleOfKey(pair->first.second)};
+            PhysicsEvent exit;
+            exit.kind = trigger ? PhysicsEventKind::TriggerExit : PhysicsEventKind::CollisionExit;
+            exit.a = HandleOfKey(pair->first.first);
+            exit.b = HandleOfKey(pair->first.second);
             (trigger ? events : contacts).push_back(exit);
             pair = pairs.erase(pair);
         }

@@ -20,7 +20,7 @@ void CheckFriction(float friction, const char* call) {
 }
 
 bool IsCombineMode(CombineMode mode) {
-    return static_cast<int>(mode) >= 0 && static_cast<int>(mode) <= static_cast<int>(CombineMode::Maximum);
+    return static_cast<int>(mode) <= static_cast<int>(CombineMode::Maximum);
 }
 
 void CheckMode(CombineMode mode, const char* call) {
