@@ -10,14 +10,13 @@
 
 #include "engine/core/ref.h"
 #include "engine/core/type_builder.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/scene/component.h"
 
 #include <glm/glm.hpp>
 #include <vector>
 
 namespace rl {
-
-class Rigidbody;
 
 class AxisStabilizer : public Component {
 public:

@@ -8,14 +8,13 @@
 
 #include "engine/core/ref.h"
 #include "engine/core/type_builder.h"
+#include "engine/physics/joints.h"
 #include "game/vehicles/height_controller.h"
 #include "game/vehicles/inversion.h"
 
 #include <vector>
 
 namespace rl {
-
-class HingeJoint;
 
 class MiddleHingeJoint final : public HeightController, public IInvertible {
 public:

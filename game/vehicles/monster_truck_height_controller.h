@@ -12,6 +12,7 @@
 
 #include "engine/core/ref.h"
 #include "engine/core/type_builder.h"
+#include "engine/physics/rigidbody.h"
 #include "game/vehicles/height_controller.h"
 
 #include <glm/glm.hpp>
@@ -20,7 +21,6 @@
 namespace rl {
 
 class GameObject;
-class Rigidbody;
 
 class MonsterTruckHeightController final : public HeightController {
 public:

@@ -7,6 +7,7 @@
 
 #include "engine/core/ref.h"
 #include "engine/core/type_builder.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/scene/component.h"
 #include "game/vehicles/i_height_controller.h"
 #include "game/vehicles/moto_pitch.h"
@@ -16,7 +17,6 @@
 namespace rl {
 
 class CarWheels;
-class Rigidbody;
 
 class MotoRotation final : public Component {
 public:

@@ -1,5 +1,6 @@
 #include "game/vehicles/scale_wheels.h"
 
+#include "engine/core/log.h"
 #include "engine/scene/game_object.h"
 #include "game/vehicles/blend.h"
 #include "game/vehicles/required_parts.h"
@@ -26,6 +27,14 @@ void ScaleWheels::Awake() {
     if (!_animWheels.empty() && _animWheels.front()) _animBaseScale = _animWheels.front()->LocalScale().y;
     _maxWheelScale = _baseScale * _maxScale;
     _animMaxScale = _animBaseScale * _maxScale;
+    for (const std::string& name : _obstacleLayerMask) {
+        const int layer = Physics::NameToLayer(name);
+        if (layer >= 0)
+            _obstacles = _obstacles | LayerMask::Of(layer);
+        else
+            log::Error(this, "_obstacleLayerMask: expected a layer the project settings name, found \"{}\"",
+                       name);
+    }
 }
 
 void ScaleWheels::OnHeightStored() {
@@ -53,8 +62,7 @@ bool ScaleWheels::FindObstruction() const {
         if (!point) continue;
         const glm::vec3 origin = point->Position();
         const auto distanceTo = [&](glm::vec3 direction) -> std::optional<float> {
-            const auto hit =
-                Physics::Raycast(world, origin, direction, _maxObstructionDistance, _obstacleLayerMask);
+            const auto hit = Physics::Raycast(world, origin, direction, _maxObstructionDistance, _obstacles);
             return hit ? std::optional<float>(hit->distance) : std::nullopt;
         };
         if (rl::IsObstructed(distanceTo(kUp), distanceTo(-kUp), _maxObstructionDistance)) return true;

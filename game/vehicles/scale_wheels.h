@@ -15,6 +15,7 @@
 #include "game/vehicles/height_controller.h"
 
 #include <glm/glm.hpp>
+#include <string>
 #include <vector>
 
 namespace rl {
@@ -55,7 +56,7 @@ private:
     std::vector<Ref<GameObject>> _animWheels;
     float _maxScale = 2.0f;
     float _maxObstructionDistance = 2.0f;
-    LayerMask _obstacleLayerMask = LayerMask::All();
+    std::vector<std::string> _obstacleLayerMask;
     std::vector<Ref<GameObject>> _checkPoints;
 
     // The template's sizes, taken when the vehicle is made, and the growth's ends.
@@ -64,6 +65,7 @@ private:
     float _maxWheelScale = 1.0f;
     float _animBaseScale = 1.0f;
     float _animMaxScale = 1.0f;
+    LayerMask _obstacles;
     bool _obstructed = false;
 };
 
