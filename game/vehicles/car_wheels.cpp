@@ -45,8 +45,7 @@ void CarWheels::SetMotors(bool on) {
 void CarWheels::FixedUpdate() {
     const float step = static_cast<float>(GetWorld().Time().fixedDeltaTime);
     const float target = _movementDirection * WheelDriveSense(_inversion) * _wheelRotationSpeed;
-    _currentSpeed =
-        StepWheelSpeed(_currentSpeed, target, {_wheelAngularAcceleration, _wheelAngularDeceleration}, step);
+    _currentSpeed = StepWheelSpeed(_currentSpeed, target, Rates(), step);
 
     for (const Ref<HingeJoint>& hinge : _hinges) {
         if (!hinge) continue;

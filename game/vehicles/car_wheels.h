@@ -43,6 +43,7 @@ public:
     // The boost upgrade's full speed and rates, in degrees per second and per second².
     void SetRotationSpeedData(float rotationSpeed, float angularAcceleration, float angularDeceleration);
     float RotationSpeed() const { return _wheelRotationSpeed; }
+    WheelSpeedRates Rates() const { return {_wheelAngularAcceleration, _wheelAngularDeceleration}; }
 
     const std::vector<Ref<GameObject>>& ForwardWheels() const { return forwardWheels; }
     const std::vector<Ref<GameObject>>& AnimWheels() const { return animWheels; }

@@ -1,9 +1,9 @@
 #pragma once
-// What a vehicle part looks like, for the renderer to draw: a primitive shape of one colour,
-// centred on the part's object and turned and scaled with it (a growing wheel's drawing grows with
-// the wheel). The shapes and sizes follow the renderer's primitives: Size is the bounding box in
-// the object's own axes; a cylinder and a capsule stand along Y (a wheel lies on its side by its
-// object's rotation). Parts are drawn this way until the vehicles get models of their own.
+// What a part of a vehicle or of a track looks like, for the renderer to draw: a primitive shape
+// of one colour, centred on the part's object and turned and scaled with it (a growing wheel's
+// drawing grows with the wheel). The shapes and sizes follow the renderer's primitives: Size is the bounding
+// box in the object's own axes; a cylinder and a capsule stand along Y (a wheel lies on its side by its
+// object's rotation). Parts are drawn this way until they get models of their own.
 
 #include "engine/core/color.h"
 #include "engine/core/type_builder.h"
