@@ -557,7 +557,6 @@ std::string PhysicsScene::LayerToName(int layer) {
 
 int PhysicsScene::LayerOfField(const Collider& collider, const std::string& name) {
     LoadLayers(collider.GetWorld());
-    if (name.empty()) return 0;
     const int layer = NameToLayer(name);
     if (layer >= 0) return layer;
     log::Error(&collider,
