@@ -1,6 +1,7 @@
 #include "tests/engine/physics/physics_fixture.h"
 
 #include "engine/core/type_builder.h"
+#include "engine/headless_systems.h"
 
 #include <algorithm>
 
@@ -75,6 +76,19 @@ GameObject& PhysicsTest::Crate(const std::string& name, glm::vec3 position, glm:
         o.AddComponent<Rigidbody>([&](Rigidbody& body) { body.SetMass(mass); });
         o.AddComponent<BoxCollider>([&](BoxCollider& box) { box.SetSize(size); });
     });
+}
+
+void ContentPhysicsTest::Open() {
+    world.reset(); // one world at a time
+    world = std::make_unique<World>(WorldServices{&store, nullptr, content.Root()});
+    RegisterHeadlessSystems(*world);
+    world->RegisterScene("test", [](Scene&) {});
+    world->LoadScene("test");
+}
+
+void ContentPhysicsTest::Frames(int count) {
+    for (int frame = 0; frame < count; ++frame)
+        world->Step(world->Time().fixedDeltaTime);
 }
 
 } // namespace rl::test

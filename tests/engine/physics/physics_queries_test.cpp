@@ -11,7 +11,6 @@
 #include "engine/storage/memory_key_value_store.h"
 #include "tests/engine/physics/physics_fixture.h"
 #include "tests/support/log_capture.h"
-#include "tests/support/temp_content.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -135,21 +134,13 @@ TEST_F(PhysicsQueriesTest, QueriesBetweenStepsSeeTheWorldAsItIsPlacedNow) {
     EXPECT_THAT(Names(Physics::OverlapBox(world, {1.8f, 0.0f, 8.0f}, glm::vec3(0.1f))), ElementsAre("gate"));
 }
 
-// A world reading a content folder with project settings of its own.
-class LayerSettingsTest : public ::testing::Test {
+class LayerSettingsTest : public ContentPhysicsTest {
 protected:
     void Open(const std::string& fields) {
         content.Write("assets/project_settings.json",
                       R"({"asset": "ProjectSettings", "fields": {)" + fields + "}}");
-        world = std::make_unique<World>(WorldServices{&store, nullptr, content.Root()});
-        RegisterHeadlessSystems(*world);
-        world->RegisterScene("test", [](Scene&) {});
-        world->LoadScene("test");
+        ContentPhysicsTest::Open();
     }
-
-    TempContent content;
-    MemoryKeyValueStore store;
-    std::unique_ptr<World> world;
 };
 
 TEST_F(LayerSettingsTest, LayersAreNamedAndPairedOffInTheProjectSettings) {
@@ -188,8 +179,7 @@ TEST_F(LayerSettingsTest, LayersAreNamedAndPairedOffInTheProjectSettings) {
     GameObject& made = drop->Instantiate(*world, *world->ActiveScene());
     EXPECT_EQ(made.Child(1).GetComponent<BoxCollider>()->Layer(), 2);
     EXPECT_EQ(made.Child(3).GetComponent<Rigidbody>()->Mass(), 3.0f);
-    for (int frame = 0; frame < 60; ++frame)
-        world->Step(world->Time().fixedDeltaTime);
+    Frames(60);
     EXPECT_LT(made.Child(1).Position().y, -1.0f);
     EXPECT_NEAR(made.Child(3).Position().y, 0.5f, 0.02f);
 }
