@@ -166,14 +166,15 @@ TEST_F(PhysicsEventsTest, WhatACallbackDoesIsSafeAndAColliderGoneIsNeverNamedAga
             GameObject* ball; // gone once destroyed: use its name and id
             std::string name;
             ObjectId id;
-            EventLog* log;
+            std::unique_ptr<std::vector<HeardEvent>> heard; // outlives the ball's own log
             std::size_t heardAtTakeOut = 0;
             bool out = false;
         };
         std::vector<Dropped> balls;
         for (const char* name : {"a", "b", "c"}) {
             GameObject& ball = Ball(name, {static_cast<float>(balls.size()) * 2.0f, height + 0.6f, 0.0f});
-            balls.push_back({&ball, name, ball.Id(), &Listen(ball)});
+            balls.push_back({&ball, name, ball.Id(), std::make_unique<std::vector<HeardEvent>>()});
+            Listen(ball).alsoTo = balls.back().heard.get();
         }
         std::size_t groundAtTakeOut = 0;
         ground.onEvent = [&](EventLog&, const HeardEvent& event) {
@@ -186,7 +187,7 @@ TEST_F(PhysicsEventsTest, WhatACallbackDoesIsSafeAndAColliderGoneIsNeverNamedAga
             for (Dropped& dropped : balls) {
                 if (dropped.ball == named) continue;
                 dropped.out = true;
-                dropped.heardAtTakeOut = dropped.log->heard.size();
+                dropped.heardAtTakeOut = dropped.heard->size();
                 c.takeOut(world, *dropped.ball);
                 dropped.ball->SetParent(named);
             }
@@ -198,8 +199,7 @@ TEST_F(PhysicsEventsTest, WhatACallbackDoesIsSafeAndAColliderGoneIsNeverNamedAga
             const std::string& name = dropped.name;
             for (std::size_t i = groundAtTakeOut; i < ground.heard.size(); ++i)
                 EXPECT_NE(ground.heard[i].other, name) << ground.heard[i].callback;
-            EXPECT_EQ(dropped.log->heard.size(), dropped.heardAtTakeOut)
-                << name << " heard more of its landing";
+            EXPECT_EQ(dropped.heard->size(), dropped.heardAtTakeOut) << name << " heard more of its landing";
         }
         EXPECT_GT(ground.heard.size(), groundAtTakeOut) << "the ball that stays goes on being heard";
         world.Destroy(floor);

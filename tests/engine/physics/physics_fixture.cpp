@@ -17,6 +17,7 @@ void EventLog::Trigger(const char* callback, Collider& other) {
     HeardEvent event{callback, other.GetGameObject().Name(), GetGameObject().Name()};
     event.frame = GetWorld().Time().frameCount;
     heard.push_back(event);
+    if (alsoTo) alsoTo->push_back(event);
     if (onEvent) onEvent(*this, heard.back());
 }
 
@@ -31,6 +32,7 @@ void EventLog::Contact(const char* callback, const Collision& collision) {
     event.contacts = collision.contacts.size();
     event.frame = GetWorld().Time().frameCount;
     heard.push_back(event);
+    if (alsoTo) alsoTo->push_back(event);
     if (onEvent) onEvent(*this, heard.back());
 }
 

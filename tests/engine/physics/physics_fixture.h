@@ -32,6 +32,8 @@ struct HeardEvent {
 class EventLog final : public Component, public PhysicsCallbacks {
 public:
     std::vector<HeardEvent> heard;
+    // Each event is also written here, when set: a list that outlives the component.
+    std::vector<HeardEvent>* alsoTo = nullptr;
     // Runs inside each callback, after it is written down.
     std::function<void(EventLog&, const HeardEvent&)> onEvent;
 
