@@ -203,6 +203,15 @@ struct BodyData {
     uint32_t collidesWith = 0; // the layers those meet
     Pose previous;             // the poses of the last two steps, for drawing between them
     Pose current;
+    // How it moved as the last step began: contacts report the speed they met at, not what the
+    // solver left.
+    btVector3 stepVelocity{0, 0, 0};
+    btVector3 stepSpin{0, 0, 0};
+    btVector3 stepCentre{0, 0, 0};
+
+    btVector3 StepVelocityAt(const btVector3& point) const {
+        return stepVelocity + stepSpin.cross(point - stepCentre);
+    }
 
     btTransform Transform() const { return rigidBody->getWorldTransform() * massFrame.inverse(); }
     bool Dynamic() const { return motion == BodyMotion::Dynamic; }
@@ -632,7 +641,7 @@ struct BulletPhysics::Simulation {
     void PlaceTriggers(const BodyData& body) {
         const btTransform transform = body.Transform();
         for (ColliderData* collider : body.colliders)
-            if (collider->InTrigger()) {
+            if (collider->InTrigger() && collider->trigger) {
                 collider->trigger->setWorldTransform(transform *
                                                      ToBullet(collider->desc.localPose, "SetPose"));
                 if (collider->trigger->getBroadphaseHandle()) world.updateSingleAabb(collider->trigger.get());
@@ -886,6 +895,10 @@ struct BulletPhysics::Simulation {
         FlushLayouts();
         for (BodyData* body : bodyOrder) {
             body->previous = body->current;
+            const btRigidBody& moving = *body->rigidBody;
+            body->stepVelocity = body->Moves() ? moving.getLinearVelocity() : btVector3(0, 0, 0);
+            body->stepSpin = body->Moves() ? moving.getAngularVelocity() : btVector3(0, 0, 0);
+            body->stepCentre = moving.getCenterOfMassPosition();
             if (!body->Dynamic() || body->dampingStep == dt) continue;
             body->rigidBody->setDamping(BulletDamping(body->dynamics.linearDrag, dt),
                                         BulletDamping(body->dynamics.angularDrag, dt));
@@ -943,8 +956,7 @@ struct BulletPhysics::Simulation {
                 const btVector3 normal = flip ? -point.m_normalWorldOnB : point.m_normalWorldOnB;
                 const btVector3 at = point.getPositionWorldOnB();
                 if (contact.points.empty())
-                    contact.relativeVelocity =
-                        VelocityAt(*b.body->rigidBody, at) - VelocityAt(*a.body->rigidBody, at);
+                    contact.relativeVelocity = b.body->StepVelocityAt(at) - a.body->StepVelocityAt(at);
                 contact.impulse += normal * point.getAppliedImpulse();
                 contact.points.push_back({FromBullet(at), FromBullet(normal), distance});
             }
