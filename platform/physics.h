@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <span>
 #include <vector>
@@ -86,9 +87,11 @@ struct ColliderDesc {
     bool isTrigger = false;             // reports overlaps, pushes nothing
     int layer = 0;                      // 0 to kLayerCount - 1
     SurfaceMaterial material;
+
+    friend bool operator==(const ColliderDesc&, const ColliderDesc&) = default;
 };
 
-// Bits of a dynamic body that the simulation may not change (world axes).
+// What the simulation may not change of a dynamic body, along or about the world's axes.
 enum RigidbodyConstraintBits : uint8_t {
     kFreezePositionX = 1 << 0,
     kFreezePositionY = 1 << 1,
@@ -98,23 +101,25 @@ enum RigidbodyConstraintBits : uint8_t {
     kFreezeRotationZ = 1 << 5,
 };
 
+// What a body made by CreateBody starts with: no drag, no limit to its spin.
 struct BodyDynamics {
-    float linearDrag = 0.0f; // 0 or more: the speed lost per second, as a fraction of the speed
-    float angularDrag = 0.05f;
-    float maxAngularVelocity = 7.0f; // radians per second, above 0
+    float linearDrag = 0.0f;  // 0 or more: the share of its speed a body loses per second
+    float angularDrag = 0.0f; // the same for its spin
+    float maxAngularVelocity = std::numeric_limits<float>::infinity(); // radians per second, above 0
     bool useGravity = true;
     uint8_t constraints = 0; // RigidbodyConstraintBits
 };
 
 enum class JointKind : uint8_t { Hinge, Fixed };
 
+// The connected body holds the anchor and the axis where they are when the joint is made, and the
+// hinge's angle counts from there. The two bodies do not collide with each other.
 struct JointDesc {
     JointKind kind = JointKind::Hinge;
-    BodyHandle body;             // dynamic
+    BodyHandle body;             // kinematic or dynamic
     BodyHandle connectedBody;    // null: the world
     Vec3 anchor;                 // in the body's frame (its pose's, not its centre of mass's)
-    Vec3 connectedAnchor;        // in the connected body's frame, or the world's
-    Vec3 axis{1.0f, 0.0f, 0.0f}; // hinge: in the body's frame; turned the same in the connected one
+    Vec3 axis{1.0f, 0.0f, 0.0f}; // hinge: in the body's frame
 };
 
 struct HingeLimits {
@@ -201,6 +206,90 @@ public:
     virtual Vec3 GetAngularVelocity(BodyHandle body) const = 0;
     virtual void SetLinearVelocity(BodyHandle body, const Vec3& velocity) = 0;
     virtual void SetAngularVelocity(BodyHandle body, const Vec3& velocity) = 0;
+
+    // Kinematic and dynamic swap at run time (a body made dynamic again falls, from rest); a
+    // static body stays static and a body cannot become static.
+    virtual void SetMotion(BodyHandle body, BodyMotion motion) = 0;
+    virtual BodyMotion GetMotion(BodyHandle body) const = 0;
+    // Out of the simulation and the queries while disabled (its colliders and joints with it).
+    virtual void SetBodyEnabled(BodyHandle body, bool enabled) = 0;
+    // Kilograms, above 0. Changes the inertia with it.
+    virtual void SetMass(BodyHandle body, float mass) = 0;
+    virtual float GetMass(BodyHandle body) const = 0;
+    // The centre of mass in the body's frame. Automatic (the colliders' centre, weighted by their
+    // volume) until set; nullopt makes it automatic again. The inertia is worked out about it.
+    virtual void SetCenterOfMass(BodyHandle body, std::optional<Vec3> local) = 0;
+    virtual Vec3 GetCenterOfMass(BodyHandle body) const = 0;
+    // The principal moments of inertia (kg m^2) about the centre of mass, in the body's axes.
+    virtual Vec3 GetInertia(BodyHandle body) const = 0;
+    virtual void SetDynamics(BodyHandle body, const BodyDynamics& dynamics) = 0;
+    // Dynamic bodies only (InvalidOperationError otherwise); each wakes the body. A force at a
+    // point (world coordinates) also turns the body about its centre of mass.
+    virtual void AddForce(BodyHandle body, const Vec3& force, ForceMode mode) = 0;
+    virtual void AddForceAtPosition(BodyHandle body, const Vec3& force, const Vec3& position,
+                                    ForceMode mode) = 0;
+    virtual void AddTorque(BodyHandle body, const Vec3& torque, ForceMode mode) = 0;
+    // Asleep, a dynamic body is left out of the steps until something touches or moves it.
+    virtual void Sleep(BodyHandle body) = 0;
+    virtual void WakeUp(BodyHandle body) = 0;
+    virtual bool IsSleeping(BodyHandle body) const = 0;
+    // The pose between the last two steps, `t` of the way (0 to 1) from the one before to the
+    // last; the last one after a teleport.
+    virtual Pose GetInterpolatedPose(BodyHandle body, double t) const = 0;
+
+    // [SECTION] Colliders
+    // ArgumentError for a size that is not above 0 or not finite, a mesh that is not alive, a layer
+    // out of range or a material out of range.
+    virtual ColliderHandle AddCollider(BodyHandle body, const ColliderDesc& desc) = 0;
+    virtual void RemoveCollider(ColliderHandle collider) = 0;
+    // Changes the shape, its place, scale, trigger flag, layer or material (the same checks).
+    virtual void UpdateCollider(ColliderHandle collider, const ColliderDesc& desc) = 0;
+    // A disabled collider takes no part in the steps or the queries, and adds nothing to the
+    // body's centre of mass.
+    virtual void SetColliderEnabled(ColliderHandle collider, bool enabled) = 0;
+    virtual BodyHandle ColliderBody(ColliderHandle collider) const = 0;
+    // Points in the mesh's frame; triangles three indices each, below positions.size(). A convex
+    // mesh uses the positions only. ArgumentError for no positions, an index out of range or a
+    // position that is not finite.
+    virtual CollisionMeshHandle CreateCollisionMesh(std::span<const Vec3> positions,
+                                                    std::span<const uint32_t> triangles) = 0;
+    // Colliders still using it keep their shape.
+    virtual void DestroyCollisionMesh(CollisionMeshHandle mesh) = 0;
+
+    // [SECTION] Joints
+    // ArgumentError when the body is static, the two are one, or the axis has no length.
+    virtual JointHandle CreateJoint(const JointDesc& desc) = 0;
+    virtual void DestroyJoint(JointHandle joint) = 0;
+    // A disabled joint holds nothing until enabled again, as it was made. Each wakes the bodies.
+    virtual void SetJointEnabled(JointHandle joint, bool enabled) = 0;
+    // Hinges only (InvalidOperationError otherwise). Each wakes the bodies.
+    virtual void SetHingeLimits(JointHandle joint, const HingeLimits& limits) = 0;
+    virtual void SetHingeSpring(JointHandle joint, const HingeSpring& spring) = 0;
+    virtual void SetHingeMotor(JointHandle joint, const HingeMotor& motor) = 0;
+    // Radians from where it was made, and radians per second.
+    virtual float GetHingeAngle(JointHandle joint) const = 0;
+    virtual float GetHingeVelocity(JointHandle joint) const = 0;
+
+    // [SECTION] Layers
+    // All layers collide with all at first. Turning a pair off also silences the triggers between
+    // those layers, and ends the pair's contacts without Exit events.
+    virtual void SetCollisionMatrix(const CollisionMatrix& matrix) = 0;
+    virtual CollisionMatrix GetCollisionMatrix() const = 0;
+
+    // [SECTION] Queries
+    // What the world holds now, poses set since the last step included. A ray that starts inside a
+    // collider does not hit that collider; a triangle mesh is hit from the side its triangles face.
+    virtual std::optional<RayHit> Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                          uint32_t layerMask, bool queryTriggers) const = 0;
+    // Every collider that is no trigger and overlaps the box, in handle order.
+    virtual void OverlapBox(const Pose& box, const Vec3& halfExtents, uint32_t layerMask,
+                            std::vector<ColliderHandle>& out) const = 0;
+
+    // [SECTION] The step's events
+    // What the last step found, triggers first, each kind in a fixed order: the same scene gives
+    // the same list.
+    virtual std::span<const PhysicsEvent> StepEvents() const = 0;
+    virtual std::span<const PhysicsContact> StepContactPoints() const = 0;
 };
 
 } // namespace rl

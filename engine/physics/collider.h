@@ -71,8 +71,12 @@ public:
 protected:
     Collider() = default;
 
-    // The shape in the object's own frame, unscaled: the physics scales and places it.
-    virtual void DescribeShape(ColliderDesc& desc) const = 0;
+    // The shape in the object's own frame, unscaled (its centre as localPose.position): the physics
+    // scales and places it. False when there is none to give (a mesh collider without its mesh).
+    virtual bool DescribeShape(ColliderDesc& desc) const = 0;
+    // What is wrong with the shape's designer data ("_size: ..."), or empty: checked as the
+    // collider wakes, which leaves a collider in error out of the physics.
+    virtual std::string ShapeProblem() const { return {}; }
     // The shape changed (a size, a radius): the physics takes the new one before its next step.
     void ShapeChanged();
 
@@ -93,6 +97,7 @@ private:
 
     PhysicsScene* _scene = nullptr;
     uint32_t _record = 0; // in the scene's records; 0 for none
+    bool _gone = false;
 };
 
 // A box around `center`, `size` across (each above 0), in the object's frame.
@@ -108,7 +113,8 @@ public:
     }
 
 protected:
-    void DescribeShape(ColliderDesc& desc) const override;
+    bool DescribeShape(ColliderDesc& desc) const override;
+    std::string ShapeProblem() const override;
 
 private:
     glm::vec3 _center{0.0f};
@@ -130,7 +136,8 @@ public:
     }
 
 protected:
-    void DescribeShape(ColliderDesc& desc) const override;
+    bool DescribeShape(ColliderDesc& desc) const override;
+    std::string ShapeProblem() const override;
 
 private:
     glm::vec3 _center{0.0f};
@@ -159,7 +166,8 @@ public:
     }
 
 protected:
-    void DescribeShape(ColliderDesc& desc) const override;
+    bool DescribeShape(ColliderDesc& desc) const override;
+    std::string ShapeProblem() const override;
 
 private:
     glm::vec3 _center{0.0f};

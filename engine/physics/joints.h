@@ -84,6 +84,8 @@ private:
 
     PhysicsScene* _scene = nullptr;
     JointHandle _joint;
+    BodyHandle _body; // its own object's, while the joint holds
+    bool _gone = false;
 };
 
 class HingeJoint final : public Joint {

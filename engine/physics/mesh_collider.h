@@ -33,14 +33,19 @@ public:
     }
 
 protected:
-    void DescribeShape(ColliderDesc& desc) const override;
+    bool DescribeShape(ColliderDesc& desc) const override;
+    std::string ShapeProblem() const override;
+    void Awake() override;
     void OnDestroy() override;
 
 private:
     Ref<Model> _mesh;
     int _meshIndex = 0;
     bool _convex = false;
-    CollisionMeshHandle _collisionMesh; // made from _mesh on first use
+    // The collision mesh made of the model's mesh as the collider wakes or its mesh is set.
+    void MakeCollisionMesh();
+
+    CollisionMeshHandle _collisionMesh;
 };
 
 } // namespace rl

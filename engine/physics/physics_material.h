@@ -21,6 +21,8 @@ namespace rl {
 
 class PhysicsMaterial final : public Asset {
 public:
+    PhysicsMaterial();
+
     float StaticFriction() const { return _staticFriction; }
     void SetStaticFriction(float friction);
     float DynamicFriction() const { return _dynamicFriction; }
@@ -31,6 +33,10 @@ public:
     void SetFrictionCombine(CombineMode mode);
     CombineMode BounceCombine() const { return _bounceCombine; }
     void SetBounceCombine(CombineMode mode);
+
+    // The values as the physics takes them: one out of range is logged (once a version), naming
+    // the material and the field, and the nearest in range used.
+    SurfaceMaterial Surface() const;
 
     // Goes up with every change, from one counter for all materials: colliders compare it with the
     // one they applied.
@@ -45,6 +51,9 @@ public:
             .Field("_bounceCombine", &PhysicsMaterial::_bounceCombine);
     }
 
+    // This material's values become `other`'s (a collider's own copy of its shared one).
+    void CopyFrom(const PhysicsMaterial& other);
+
 private:
     void Changed();
 
@@ -53,7 +62,8 @@ private:
     float _bounciness = SurfaceMaterial{}.bounciness;
     CombineMode _frictionCombine = CombineMode::Average;
     CombineMode _bounceCombine = CombineMode::Average;
-    uint64_t _version = 1;
+    uint64_t _version;
+    mutable uint64_t _checkedVersion = 0;
 };
 
 } // namespace rl

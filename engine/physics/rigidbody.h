@@ -112,10 +112,10 @@ public:
     void AddRelativeTorque(glm::vec3 torque, ForceMode mode = ForceMode::Force);
     // At a world point: also turns the body about its centre of mass.
     void AddForceAtPosition(glm::vec3 force, glm::vec3 position, ForceMode mode = ForceMode::Force);
-    // A blast at `centre`: a push away from it, `force` at the centre of mass falling to 0 at
-    // `radius` (linearly with the distance of the body's nearest collider point), nothing beyond.
-    // `upwardsModifier` moves the blast's centre that far down for the push's direction, so that
-    // it lifts. As a VelocityChange it is a speed whatever the mass.
+    // A blast at `centre`: a push on the centre of mass away from it, `force` at the centre falling
+    // linearly to 0 at `radius`, nothing beyond. `upwardsModifier` moves the blast's centre that far
+    // down for the push's direction only, so that it lifts. As a VelocityChange it is a speed
+    // whatever the mass.
     void AddExplosionForce(float force, glm::vec3 centre, float radius, float upwardsModifier = 0.0f,
                            ForceMode mode = ForceMode::Force);
 
@@ -155,11 +155,19 @@ private:
     friend class PhysicsScene;
 
     BodyDynamics Dynamics() const;
+    // Designer data out of range is logged, naming the field, and the default used.
+    void CheckFields();
+    IPhysics* Physics() const;
 
-    float _mass = 1.0f;
+    static constexpr float kDefaultMass = 1.0f;
+    static constexpr float kDefaultAngularDrag = 0.05f;
+    // Fast enough for a rolling ball or a tumbling crate; a wheel needs more, and says so.
+    static constexpr float kDefaultMaxAngularVelocity = 7.0f;
+
+    float _mass = kDefaultMass;
     float _drag = 0.0f;
-    float _angularDrag = 0.05f;
-    float _maxAngularVelocity = 7.0f;
+    float _angularDrag = kDefaultAngularDrag;
+    float _maxAngularVelocity = kDefaultMaxAngularVelocity;
     bool _useGravity = true;
     bool _isKinematic = false;
     RigidbodyConstraints _constraints = RigidbodyConstraints::None;
@@ -169,6 +177,7 @@ private:
     // The physics' record of it (PhysicsScene).
     PhysicsScene* _scene = nullptr;
     BodyHandle _body;
+    bool _gone = false; // out of the physics for good (destroyed, or its destroy asked for)
 };
 
 } // namespace rl
