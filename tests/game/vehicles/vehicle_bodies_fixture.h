@@ -12,6 +12,7 @@
 #include "engine/scene/world.h"
 #include "engine/storage/memory_key_value_store.h"
 #include "game/vehicles/composite_rigidbody.h"
+#include "tests/game/frame/entities/designer_field.h"
 #include "tests/support/temp_content.h"
 
 #include <gtest/gtest.h>
@@ -65,14 +66,15 @@ protected:
             .Instantiate(world, *world.ActiveScene(), {position, std::nullopt, nullptr});
     }
 
-    // A static box of that size centred there.
+    // A static box of that size centred there, on the layer "Obstacle". Set before it wakes and
+    // never moved: the physics cannot yet move a static trigger.
     GameObject& Obstacle(glm::vec3 centre, glm::vec3 size, bool trigger = false) {
         return world.CreateHierarchy(*world.ActiveScene(), "Obstacle", [&](GameObject& object) {
             object.SetPosition(centre);
             auto& box = object.AddComponent<BoxCollider>();
             box.SetSize(size);
             box.SetTrigger(trigger);
-            box.SetLayer(2);
+            SetDesignerField(box, "_layer", std::string("Obstacle"));
         });
     }
 
