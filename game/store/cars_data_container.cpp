@@ -70,7 +70,8 @@ void CarsDataContainer::SetActiveSkinIndex(const CarConfig* car, int skinIndex) 
 }
 
 bool CarsDataContainer::IsOwned(const CarConfig* car) {
-    return HasOwnedEntry(Consistent(car), car->CarId());
+    const CarsData& data = Consistent(car); // first: it refuses a null car
+    return HasOwnedEntry(data, car->CarId());
 }
 
 bool CarsDataContainer::IsOwned(const CarConfig* car, int skinIndex) {

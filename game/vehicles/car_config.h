@@ -78,7 +78,6 @@ public:
     // The index of `car` in the list, or -1.
     int IndexOf(const CarConfig& car) const;
     const std::vector<Ref<CarConfig>>& CarConfigs() const { return _carConfigs; }
-    std::vector<Ref<CarConfig>>& CarConfigs() { return _carConfigs; }
 
     auto begin() const { return _carConfigs.begin(); }
     auto end() const { return _carConfigs.end(); }

@@ -33,8 +33,11 @@ void CarSwitchHeightController::OnDestroy() {
 }
 
 void CarSwitchHeightController::Follow() {
+    // Looked up first: making the first body raises ActiveCarChanged, which follows it already.
+    IHeightController& current = Wrapped();
+    if (_followed.Get() == &current) return;
     StopFollowing();
-    _followed = PartRef(Wrapped());
+    _followed = PartRef(current);
     _followed->HeightChanged().Add(
         HeightHandler::Bind<&CarSwitchHeightController::OnBodyHeightChanged>(*this));
 }

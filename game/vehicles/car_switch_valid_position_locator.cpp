@@ -1,6 +1,7 @@
 #include "game/vehicles/car_switch_valid_position_locator.h"
 
 #include "engine/core/errors.h"
+#include "engine/physics/physics.h"
 #include "engine/scene/game_object.h"
 #include "game/vehicles/car_pivot_override.h"
 #include "game/vehicles/car_switch.h"
@@ -16,6 +17,7 @@ void CarSwitchValidPositionLocator::Reflect(TypeBuilder<CarSwitchValidPositionLo
         .Field("_maxSearchRadius", &CarSwitchValidPositionLocator::_maxSearchRadius)
         .Field("_radiusStep", &CarSwitchValidPositionLocator::_radiusStep)
         .Field("_halfCheckBoxSize", &CarSwitchValidPositionLocator::_halfCheckBoxSize)
+        .Field("_obstructionLayers", &CarSwitchValidPositionLocator::_obstructionLayers)
         .CheckLoaded(&CarSwitchValidPositionLocator::CheckLoaded);
 }
 
@@ -31,12 +33,35 @@ bool CarSwitchValidPositionLocator::FindValidPosition(glm::vec3& position, int c
     const Template& body = _carSwitch->BodyTemplate((*_carConfigList)[carIndex]);
     if (const auto* pivot = body.PrototypeRoot().GetComponent<CarPivotOverride>())
         origin -= pivot->PivotOffset();
-    if (!_freeSpaceTest) throw InvalidOperationError(DisplayName() + " has no way to test for free space.");
-    const auto found = FindFreeSpot(origin, {_radiusStep, _maxSearchRadius}, [&](glm::vec3 centre) {
-        return _freeSpaceTest(centre, _halfCheckBoxSize);
-    });
+    std::function<bool(glm::vec3)> isFree;
+    if (_freeSpaceTest) {
+        isFree = [&](glm::vec3 centre) { return _freeSpaceTest(centre, _halfCheckBoxSize); };
+    } else {
+        const LayerMask obstructions = ObstructionMask();
+        isFree = [&, obstructions](glm::vec3 centre) {
+            return Physics::OverlapBox(GetWorld(), centre, _halfCheckBoxSize,
+                                       glm::quat(1.0f, 0.0f, 0.0f, 0.0f), obstructions)
+                .empty();
+        };
+    }
+    const auto found = FindFreeSpot(origin, {_radiusStep, _maxSearchRadius}, isFree);
     if (found) position = *found;
     return found.has_value();
+}
+
+// Read at each search: layers are named in the project settings, which only a world with the
+// physics knows, not the check of designer data.
+LayerMask CarSwitchValidPositionLocator::ObstructionMask() const {
+    LayerMask mask;
+    for (std::size_t i = 0; i < _obstructionLayers.size(); ++i) {
+        const int layer = Physics::NameToLayer(_obstructionLayers[i]);
+        if (layer < 0)
+            throw InvalidOperationError(DisplayName() + ": _obstructionLayers/" + std::to_string(i) +
+                                        ": the project settings name no layer \"" + _obstructionLayers[i] +
+                                        "\".");
+        mask = mask | LayerMask::Of(layer);
+    }
+    return mask;
 }
 
 void CarSwitchValidPositionLocator::CheckLoaded(std::vector<ContentProblem>& problems) {

@@ -10,6 +10,7 @@
 #include "game/vehicles/car_switch_proxies.h"
 #include "game/vehicles/car_switch_reference.h"
 #include "game/vehicles/car_switch_valid_position_locator.h"
+#include "game/vehicles/composite_rigidbody.h"
 #include "game/vehicles/expected_car_zone.h"
 #include "game/vehicles/i_activator.h"
 #include "game/vehicles/i_car_wheels.h"
@@ -43,6 +44,7 @@ void RegisterVehicleTypes() {
     DefineType<CarSwitch>("CarSwitch");
     DefineType<CarSwitchValidPositionLocator>("CarSwitchValidPositionLocator");
     DefineType<CarPivotOverride>("CarPivotOverride");
+    DefineType<CompositeRigidbody>("CompositeRigidbody");
     DefineType<CarActivator>("CarActivator");
     DefineType<CarSwitchReference>("CarSwitchReference");
     DefineType<RuntimeCarSkinSwitch>("RuntimeCarSkinSwitch");
