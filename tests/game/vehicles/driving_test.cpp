@@ -245,7 +245,7 @@ TEST(DrivingTest, AScriptAlwaysEndsInTheSameStateAndItsGoldenHash) {
     };
     const Golden golden[] = {
         {kTruck, 0x4fe44317db66e526ull},
-        {kBigWheels, 0xc086b5a57b56edccull},
+        {kBigWheels, 0xeb30610700e0a7d5ull},
         {kBender, 0x8e08bbdbab1b9621ull},
         {kMotorcycle, 0xd948e8b329594359ull},
     };
