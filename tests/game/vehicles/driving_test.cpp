@@ -5,8 +5,11 @@
 #include "engine/assets/content.h"
 #include "engine/physics/joints.h"
 #include "engine/physics/rigidbody.h"
+#include "game/vehicles/axis_stabilizer.h"
+#include "game/vehicles/car_config.h"
 #include "game/vehicles/flip_inversion.h"
 #include "game/vehicles/moto_rotation.h"
+#include "game/vehicles/part_shape.h"
 #include "game/vehicles/scale_wheels.h"
 #include "tests/game/vehicles/test_track_fixture.h"
 #include "tests/support/temp_content.h"
@@ -18,6 +21,7 @@
 #include <cmath>
 #include <cstdint>
 #include <glm/gtc/quaternion.hpp>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -202,6 +206,23 @@ TEST(DrivingTest, MotorcycleRearsUpAboveHalfHeightAndDivesBelowIt) {
     EXPECT_FALSE(rotation.Target().rotating);
 }
 
+// The motorcycle dropped from 8 m turned 120 degrees over onto its back, the finger lifted: its
+// pitch after 0.75 s in the air, with its stabiliser on or off.
+float PitchAfterTumbling(bool stabilised) {
+    TestTrack t;
+    t.Spawn(kMotorcycle, "Flat Start", 8.0f, glm::quat(glm::radians(glm::vec3(-120.0f, 0.0f, 0.0f))));
+    t.vehicle->GetComponent<DotAxisStabilizer>()->SetEnabled(stabilised);
+    t.Hold(kLifted, 0.75);
+    EXPECT_GT(t.ChassisPosition().y, 3.0f);
+    return t.NoseUpDegrees();
+}
+
+TEST(DrivingTest, StabiliserTurnsATumblingBodyBackTowardsUpright) {
+    const float left = PitchAfterTumbling(false);
+    EXPECT_NEAR(left, 120.0f, 5.0f);
+    EXPECT_LT(PitchAfterTumbling(true), left - 20.0f);
+}
+
 TEST(DrivingTest, OnItsRoofTheDriveReversesAndHalfFlippedItKeepsItsSense) {
     struct Case {
         const char* what;
@@ -222,6 +243,49 @@ TEST(DrivingTest, OnItsRoofTheDriveReversesAndHalfFlippedItKeepsItsSense) {
         EXPECT_EQ(t.vehicle->GetComponent<FlipInversion>()->Inversion(), c.inversion);
         t.Hold(kForward, 0.25);
         EXPECT_NEAR(t.wheels->CurrentSpeed(), c.sense * 0.25f * t.wheels->Rates().acceleration, 1e-2f);
+    }
+}
+
+// What a skin looks like: every part's shape and colour, by the part's name.
+std::map<std::string, std::string> Looks(const GameObject& root) {
+    std::map<std::string, std::string> looks;
+    std::vector<Component*> shapes;
+    root.GetComponentsInChildren(TypeOf<PartShape>(), true, shapes);
+    for (const Component* c : shapes) {
+        const auto& shape = static_cast<const PartShape&>(*c);
+        const Color tint = shape.Tint();
+        looks[shape.GetGameObject().Name()] += std::to_string(static_cast<int>(shape.Kind())) + " " +
+                                               std::to_string(tint.r) + " " + std::to_string(tint.g) + " " +
+                                               std::to_string(tint.b) + ";";
+    }
+    return looks;
+}
+
+TEST(DrivingTest, EveryTypeHasSkinsThatLookDifferentAndAllDrive) {
+    std::vector<std::string> skins;
+    {
+        TestTrack t;
+        std::vector<ContentError> errors;
+        auto* list = dynamic_cast<CarConfigList*>(
+            t.world.GetContent().LoadAsset("assets/vehicles/car_config_list.json", errors));
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->Count(), 4);
+        for (int i = 0; i < list->Count(); ++i) {
+            const CarConfig& type = (*list)[i];
+            SCOPED_TRACE(type.CarId());
+            EXPECT_GE(type.Skins().size(), 2u);
+            std::vector<std::map<std::string, std::string>> looks;
+            for (const CarConfig::SkinData& skin : type.Skins()) {
+                looks.push_back(Looks(skin.Template->PrototypeRoot()));
+                EXPECT_EQ(std::count(looks.begin(), looks.end(), looks.back()), 1) << skin.Template->Name();
+                skins.push_back(skin.Template->Name());
+            }
+        }
+    }
+    // Each skin drives: its template is a whole vehicle, not a drawing of one.
+    for (const std::string& skin : skins) {
+        SCOPED_TRACE(skin);
+        EXPECT_GT(ChassisZAfter(skin.c_str(), "Flat Start", kForward, 1.0), 2.0f);
     }
 }
 
