@@ -6,9 +6,9 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
 #include "game/vehicles/car_drive_input.h"
+#include "game/vehicles/car_wheels.h"
 #include "game/vehicles/flip_inversion.h"
 #include "game/vehicles/height_controller.h"
-#include "game/vehicles/i_car_wheels.h"
 #include "platform/input.h"
 #include "tests/game/frame/entities/designer_field.h"
 #include "tests/support/world_fixture.h"
@@ -22,16 +22,7 @@
 namespace rl::test {
 namespace {
 
-// Wheels that only keep what they are told, and a part that only records its inversion.
-class RecordedWheels final : public Component, public ICarWheels {
-public:
-    bool Enabled() const override { return Component::Enabled(); }
-    void SetEnabled(bool enabled) override { Component::SetEnabled(enabled); }
-    float MovementDirection() const override { return direction; }
-    void SetMovementDirection(float value) override { direction = value; }
-    float direction = 0.0f;
-};
-
+// A part that only records its inversion.
 class RecordedInvertible final : public Component, public IInvertible {
 public:
     InversionData GetInversionData() const override { return data; }
@@ -58,9 +49,6 @@ class DriveComponentsTest : public WorldTest {
 protected:
     DriveComponentsTest() {
         static const bool defined = [] {
-            DefineType<RecordedWheels>("DrivingTest.RecordedWheels")
-                .Base<Component>()
-                .Implements<ICarWheels>();
             DefineType<RecordedInvertible>("DrivingTest.RecordedInvertible")
                 .Base<Component>()
                 .Implements<IInvertible>();
@@ -69,10 +57,11 @@ protected:
         (void)defined;
     }
 
-    // A drive input on the wheels and the motorcycle's height controller of one body.
+    // A drive input on the wheel drive (without wheels to turn) and the motorcycle's height
+    // controller of one body.
     CarDriveInput& BuildDrive() {
         Build("Body", [&](GameObject& body) {
-            wheels = &body.AddComponent<RecordedWheels>();
+            wheels = &body.AddComponent<CarWheels>();
             height = &body.AddComponent<MotoHeightController>();
             input = &body.AddComponent<CarDriveInput>();
             input->Construct(RefTo<ICarWheels>(*wheels), RefTo<IHeightController>(*height));
@@ -80,7 +69,7 @@ protected:
         return *input;
     }
 
-    RecordedWheels* wheels = nullptr;
+    CarWheels* wheels = nullptr;
     MotoHeightController* height = nullptr;
     CarDriveInput* input = nullptr;
 };
@@ -88,7 +77,7 @@ protected:
 TEST_F(DriveComponentsTest, DraggingDrivesAndLiftingTheFingerStopsAndLowers) {
     CarDriveInput& drive = BuildDrive();
     drive.Drag({0.8f, 0.6f});
-    EXPECT_FLOAT_EQ(wheels->direction, 1.0f);
+    EXPECT_FLOAT_EQ(wheels->MovementDirection(), 1.0f);
     EXPECT_FLOAT_EQ(height->Height(), 0.8f);
     EXPECT_TRUE(drive.CanShowBoost());
 
@@ -96,12 +85,12 @@ TEST_F(DriveComponentsTest, DraggingDrivesAndLiftingTheFingerStopsAndLowers) {
     CarDriveInput::SetMultiplier(2.0f);
     drive.Drag({0.3f, 0.0f});
     CarDriveInput::SetMultiplier(1.0f);
-    EXPECT_FLOAT_EQ(wheels->direction, 0.6f);
+    EXPECT_FLOAT_EQ(wheels->MovementDirection(), 0.6f);
 
     drive.Drag({-0.9f, 0.0f});
     EXPECT_FALSE(drive.CanShowBoost());
     drive.Release();
-    EXPECT_EQ(wheels->direction, 0.0f);
+    EXPECT_EQ(wheels->MovementDirection(), 0.0f);
     EXPECT_EQ(height->Height(), 0.0f);
 }
 
@@ -110,20 +99,20 @@ TEST_F(DriveComponentsTest, HeldKeysDriveLikeAStickOfLengthOneAndTheirReleaseSto
     BuildDrive();
     keys.Hold(1.0f, 1.0f);
     world.Step(1.0 / 60);
-    EXPECT_FLOAT_EQ(wheels->direction, 1.0f); // not the diagonal's √2
+    EXPECT_FLOAT_EQ(wheels->MovementDirection(), 1.0f); // not the diagonal's √2
     EXPECT_NEAR(height->Height(), (std::sqrt(0.5f) + 1.0f) / 2.0f, 1e-6f);
 
     keys.Hold(0.0f, 0.0f);
     world.Step(1.0 / 60);
-    EXPECT_EQ(wheels->direction, 0.0f);
+    EXPECT_EQ(wheels->MovementDirection(), 0.0f);
     EXPECT_EQ(height->Height(), 0.0f);
 
     // Switched off with a key held, the drive does not run on.
     keys.Hold(-1.0f, 0.0f);
     world.Step(1.0 / 60);
-    EXPECT_EQ(wheels->direction, -1.0f);
+    EXPECT_EQ(wheels->MovementDirection(), -1.0f);
     input->SetEnabled(false);
-    EXPECT_EQ(wheels->direction, 0.0f);
+    EXPECT_EQ(wheels->MovementDirection(), 0.0f);
 }
 
 TEST_F(DriveComponentsTest, HeightChangedIsRaisedOncePerRealChangeWithItsController) {
