@@ -13,6 +13,9 @@ namespace rl {
 void ScaleWheels::CheckLoaded(std::vector<ContentProblem>& problems) {
     CheckRequiredParts(_forwardWheels, "_forwardWheels", "a physical wheel", problems);
     CheckRequiredParts(_checkPoints, "_checkPoints", "a check point", problems);
+    if (!(_maxScale > 0.0f))
+        problems.push_back(
+            {"/_maxScale", "expected a growth factor above 0, found " + std::to_string(_maxScale)});
     if (!(_maxObstructionDistance > 0.0f))
         problems.push_back({"/_maxObstructionDistance",
                             "expected a distance above 0, found " + std::to_string(_maxObstructionDistance)});

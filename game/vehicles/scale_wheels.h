@@ -29,7 +29,8 @@ public:
 
     bool IsObstructed() const { return _obstructed; }
 
-    // At least one physical wheel (its size is the base of the growth) and one check point.
+    // At least one physical wheel (its size is the base of the growth) and one check point; a
+    // growth factor and a ray length above 0.
     void CheckLoaded(std::vector<ContentProblem>& problems);
 
     static void Reflect(TypeBuilder<ScaleWheels>& t) {
