@@ -446,11 +446,16 @@ struct BulletPhysics::Simulation {
     }
 
     // [SECTION] Lookups
-    BodyData& Body(BodyHandle handle, const char* call) const {
-        if (const std::unique_ptr<BodyData>* body = bodies.Find(handle)) return **body;
-        throw ArgumentError(std::string(call) + ": body " + HandleText(handle.index, handle.generation) +
-                            " is not alive: destroyed, or never made.");
+    template <class H, class T>
+    static T& Alive(const SlotMap<H, std::unique_ptr<T>>& table, H handle, const char* call,
+                    const char* what) {
+        if (const std::unique_ptr<T>* found = table.Find(handle)) return **found;
+        throw ArgumentError(std::string(call) + ": " + what + " " +
+                            HandleText(handle.index, handle.generation) +
+                            " is not alive: gone, or never made.");
     }
+
+    BodyData& Body(BodyHandle handle, const char* call) const { return Alive(bodies, handle, call, "body"); }
 
     BodyData& DynamicBody(BodyHandle handle, const char* call) const {
         BodyData& body = Body(handle, call);
@@ -463,15 +468,11 @@ struct BulletPhysics::Simulation {
     }
 
     ColliderData& Collider(ColliderHandle handle, const char* call) const {
-        if (const std::unique_ptr<ColliderData>* collider = colliders.Find(handle)) return **collider;
-        throw ArgumentError(std::string(call) + ": collider " + HandleText(handle.index, handle.generation) +
-                            " is not alive: removed, or never made.");
+        return Alive(colliders, handle, call, "collider");
     }
 
     JointData& Joint(JointHandle handle, const char* call) const {
-        if (const std::unique_ptr<JointData>* joint = joints.Find(handle)) return **joint;
-        throw ArgumentError(std::string(call) + ": joint " + HandleText(handle.index, handle.generation) +
-                            " is not alive: destroyed, or never made.");
+        return Alive(joints, handle, call, "joint");
     }
 
     JointData& Hinge(JointHandle handle, const char* call) const {
