@@ -150,7 +150,13 @@ void BM_PhysicsFrame4Slots(benchmark::State& state) {
             sink += Physics::InterpolatedLocalToWorld(*object, 0.5)[3].x;
     }
     benchmark::DoNotOptimize(sink);
+    // That the cars drive on the level: their wheels touch something in every step.
+    int touches = 0;
+    for (const GameObject* object : drawn)
+        if (const auto* contact = object->GetComponent<GroundContact>()) touches += contact->touches;
     state.counters["bodies"] = static_cast<double>(drawn.size());
+    state.counters["wheel contacts per step"] =
+        static_cast<double>(touches) / static_cast<double>(state.iterations() + kWarmUpSteps);
 }
 BENCHMARK(BM_PhysicsFrame4Slots)->Unit(benchmark::kMicrosecond);
 
@@ -219,13 +225,19 @@ void BM_RawBulletStep4Slots(benchmark::State& state) {
     };
     for (int i = 0; i < kWarmUpSteps; ++i)
         step();
-    for (auto _ : state)
+    int manifolds = 0;
+    for (auto _ : state) {
         step();
+        manifolds += dispatcher.getNumManifolds();
+    }
     for (auto& constraint : constraints)
         world.removeConstraint(constraint.get());
     for (auto& made : bodies)
         world.removeRigidBody(made.get());
     state.counters["bodies"] = kSlots * 5;
+    state.counters["contact pairs per step"] =
+        static_cast<double>(manifolds) /
+        static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
 }
 BENCHMARK(BM_RawBulletStep4Slots)->Unit(benchmark::kMicrosecond);
 

@@ -417,6 +417,7 @@ struct BulletPhysics::Simulation {
     SlotMap<JointHandle, std::unique_ptr<JointData>> joints;
     SlotMap<CollisionMeshHandle, std::shared_ptr<MeshData>> meshes;
     std::vector<BodyData*> bodyOrder;        // in the order made: the steps' one order
+    std::vector<BodyData*> movingOrder;      // the kinematic and dynamic ones among them
     std::vector<ColliderData*> colliderSlot; // by handle index, for the contact points' slots
     // Removed colliders whose shapes a body's compound still holds until it is laid out anew.
     std::vector<std::unique_ptr<ColliderData>> retired;
@@ -445,11 +446,16 @@ struct BulletPhysics::Simulation {
     }
 
     // [SECTION] Lookups
-    BodyData& Body(BodyHandle handle, const char* call) const {
-        if (const std::unique_ptr<BodyData>* body = bodies.Find(handle)) return **body;
-        throw ArgumentError(std::string(call) + ": body " + HandleText(handle.index, handle.generation) +
-                            " is not alive: destroyed, or never made.");
+    template <class H, class T>
+    static T& Alive(const SlotMap<H, std::unique_ptr<T>>& table, H handle, const char* call,
+                    const char* what) {
+        if (const std::unique_ptr<T>* found = table.Find(handle)) return **found;
+        throw ArgumentError(std::string(call) + ": " + what + " " +
+                            HandleText(handle.index, handle.generation) +
+                            " is not alive: gone, or never made.");
     }
+
+    BodyData& Body(BodyHandle handle, const char* call) const { return Alive(bodies, handle, call, "body"); }
 
     BodyData& DynamicBody(BodyHandle handle, const char* call) const {
         BodyData& body = Body(handle, call);
@@ -462,15 +468,11 @@ struct BulletPhysics::Simulation {
     }
 
     ColliderData& Collider(ColliderHandle handle, const char* call) const {
-        if (const std::unique_ptr<ColliderData>* collider = colliders.Find(handle)) return **collider;
-        throw ArgumentError(std::string(call) + ": collider " + HandleText(handle.index, handle.generation) +
-                            " is not alive: removed, or never made.");
+        return Alive(colliders, handle, call, "collider");
     }
 
     JointData& Joint(JointHandle handle, const char* call) const {
-        if (const std::unique_ptr<JointData>* joint = joints.Find(handle)) return **joint;
-        throw ArgumentError(std::string(call) + ": joint " + HandleText(handle.index, handle.generation) +
-                            " is not alive: destroyed, or never made.");
+        return Alive(joints, handle, call, "joint");
     }
 
     JointData& Hinge(JointHandle handle, const char* call) const {
@@ -893,11 +895,13 @@ struct BulletPhysics::Simulation {
     // [SECTION] The step
     void Step(float dt) {
         FlushLayouts();
-        for (BodyData* body : bodyOrder) {
+        // Static bodies move only when placed, which sets both their poses: the level's hundreds of
+        // boxes cost nothing here.
+        for (BodyData* body : movingOrder) {
             body->previous = body->current;
             const btRigidBody& moving = *body->rigidBody;
-            body->stepVelocity = body->Moves() ? moving.getLinearVelocity() : btVector3(0, 0, 0);
-            body->stepSpin = body->Moves() ? moving.getAngularVelocity() : btVector3(0, 0, 0);
+            body->stepVelocity = moving.getLinearVelocity();
+            body->stepSpin = moving.getAngularVelocity();
             body->stepCentre = moving.getCenterOfMassPosition();
             if (!body->Dynamic() || body->dampingStep == dt) continue;
             body->rigidBody->setDamping(BulletDamping(body->dynamics.linearDrag, dt),
@@ -907,7 +911,7 @@ struct BulletPhysics::Simulation {
         // One substep of exactly the fixed step (no maximum of substeps: Bullet takes the step as it
         // is given), so that Bullet keeps no time of its own between the world's steps.
         world.stepSimulation(dt, 0, dt);
-        for (BodyData* body : bodyOrder) {
+        for (BodyData* body : movingOrder) {
             if (body->Dynamic() && body->inWorld) {
                 btRigidBody& rigidBody = *body->rigidBody;
                 const float limit = body->dynamics.maxAngularVelocity;
@@ -1076,6 +1080,7 @@ BodyHandle BulletPhysics::CreateBody(const BodyDesc& desc) {
     body.current = body.previous = PoseOf(transform);
     body.handle = s.bodies.Insert(std::move(made));
     s.bodyOrder.push_back(&body);
+    if (body.Moves()) s.movingOrder.push_back(&body);
     if (desc.shape != BodyShape::None) AddCollider(body.handle, first);
     s.Layout(body);
     return body.handle;
@@ -1095,6 +1100,7 @@ void BulletPhysics::DestroyBody(BodyHandle handle) {
         s.colliders.Erase(collider->handle);
     }
     std::erase(s.bodyOrder, &body);
+    std::erase(s.movingOrder, &body);
     s.bodies.Erase(handle);
 }
 

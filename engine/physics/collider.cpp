@@ -19,23 +19,37 @@ bool Positive(float value) {
     return value > 0.0f && std::isfinite(value);
 }
 
-bool Finite(glm::vec3 v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
 std::string Text(glm::vec3 v) {
     return fmt::format("[{}, {}, {}]", v.x, v.y, v.z);
 }
 
-void CheckCentre(glm::vec3 centre, const char* call) {
-    if (!Finite(centre))
-        throw ArgumentError(std::string(call) + ": the centre " + Text(centre) + " is not finite.");
+// What is wrong with a shape's value, named by its designer field; empty when nothing is. Setters
+// refuse what designer data is reported for.
+std::string CentreProblem(glm::vec3 c) {
+    if (std::isfinite(c.x) && std::isfinite(c.y) && std::isfinite(c.z)) return {};
+    return "_center: expected finite numbers, found " + Text(c);
 }
 
-void CheckPositive(float value, const char* call, const char* what) {
-    if (!Positive(value))
-        throw ArgumentError(std::string(call) + ": expected " + what + " above 0, found " +
-                            std::to_string(value) + ".");
+std::string SizeProblem(glm::vec3 size) {
+    if (Positive(size.x) && Positive(size.y) && Positive(size.z)) return {};
+    return "_size: expected each above 0, found " + Text(size);
+}
+
+std::string PositiveProblem(float value, const char* field) {
+    return Positive(value) ? std::string()
+                           : fmt::format("{}: expected a value above 0, found {}", field, value);
+}
+
+std::string FirstOf(std::initializer_list<std::string> problems) {
+    for (const std::string& problem : problems)
+        if (!problem.empty()) return problem;
+    return {};
+}
+
+template <class T>
+void Assign(T& field, T value, const std::string& problem, const char* call) {
+    if (!problem.empty()) throw ArgumentError(std::string(call) + ": " + problem + ".");
+    field = value;
 }
 
 } // namespace
@@ -43,11 +57,8 @@ void CheckPositive(float value, const char* call, const char* what) {
 // [SECTION] Collider
 
 void Collider::Awake() {
-    PhysicsScene* scene = PhysicsScene::Of(GetWorld());
-    if (!scene) {
-        log::Error(this, "this world has no physics system: the collider is left out");
-        return;
-    }
+    PhysicsScene* scene = PhysicsScene::For(*this, "the collider is left out");
+    if (!scene) return;
     if (!_layer.empty()) _layerNumber = scene->LayerOfField(*this, _layer);
     if (const std::string problem = ShapeProblem(); !problem.empty()) {
         log::Error(this, "left out of the physics: {}", problem);
@@ -121,23 +132,17 @@ const PhysicsMaterial* Collider::UsedMaterial() const {
 // [SECTION] Box
 
 void BoxCollider::SetCenter(glm::vec3 center) {
-    CheckCentre(center, "BoxCollider.SetCenter");
-    _center = center;
+    Assign(_center, center, CentreProblem(center), "BoxCollider.SetCenter");
     ShapeChanged();
 }
 
 void BoxCollider::SetSize(glm::vec3 size) {
-    if (!(Positive(size.x) && Positive(size.y) && Positive(size.z)))
-        throw ArgumentError("BoxCollider.SetSize: expected each size above 0, found " + Text(size) + ".");
-    _size = size;
+    Assign(_size, size, SizeProblem(size), "BoxCollider.SetSize");
     ShapeChanged();
 }
 
 std::string BoxCollider::ShapeProblem() const {
-    if (!Finite(_center)) return "_center: expected finite numbers, found " + Text(_center);
-    if (!(Positive(_size.x) && Positive(_size.y) && Positive(_size.z)))
-        return "_size: expected each above 0, found " + Text(_size);
-    return {};
+    return FirstOf({CentreProblem(_center), SizeProblem(_size)});
 }
 
 bool BoxCollider::DescribeShape(ColliderDesc& desc) const {
@@ -150,21 +155,17 @@ bool BoxCollider::DescribeShape(ColliderDesc& desc) const {
 // [SECTION] Sphere
 
 void SphereCollider::SetCenter(glm::vec3 center) {
-    CheckCentre(center, "SphereCollider.SetCenter");
-    _center = center;
+    Assign(_center, center, CentreProblem(center), "SphereCollider.SetCenter");
     ShapeChanged();
 }
 
 void SphereCollider::SetRadius(float radius) {
-    CheckPositive(radius, "SphereCollider.SetRadius", "a radius");
-    _radius = radius;
+    Assign(_radius, radius, PositiveProblem(radius, "_radius"), "SphereCollider.SetRadius");
     ShapeChanged();
 }
 
 std::string SphereCollider::ShapeProblem() const {
-    if (!Finite(_center)) return "_center: expected finite numbers, found " + Text(_center);
-    if (!Positive(_radius)) return fmt::format("_radius: expected a radius above 0, found {}", _radius);
-    return {};
+    return FirstOf({CentreProblem(_center), PositiveProblem(_radius, "_radius")});
 }
 
 bool SphereCollider::DescribeShape(ColliderDesc& desc) const {
@@ -177,36 +178,30 @@ bool SphereCollider::DescribeShape(ColliderDesc& desc) const {
 // [SECTION] Capsule
 
 void CapsuleCollider::SetCenter(glm::vec3 center) {
-    CheckCentre(center, "CapsuleCollider.SetCenter");
-    _center = center;
+    Assign(_center, center, CentreProblem(center), "CapsuleCollider.SetCenter");
     ShapeChanged();
 }
 
 void CapsuleCollider::SetRadius(float radius) {
-    CheckPositive(radius, "CapsuleCollider.SetRadius", "a radius");
-    _radius = radius;
+    Assign(_radius, radius, PositiveProblem(radius, "_radius"), "CapsuleCollider.SetRadius");
     ShapeChanged();
 }
 
 void CapsuleCollider::SetHeight(float height) {
-    CheckPositive(height, "CapsuleCollider.SetHeight", "a height");
-    _height = height;
+    Assign(_height, height, PositiveProblem(height, "_height"), "CapsuleCollider.SetHeight");
     ShapeChanged();
 }
 
 void CapsuleCollider::SetDirection(Axis direction) {
-    if (direction != Axis::X && direction != Axis::Y && direction != Axis::Z)
-        throw ArgumentError("CapsuleCollider.SetDirection: " + std::to_string(static_cast<int>(direction)) +
-                            " is not an Axis.");
-    _direction = direction;
+    const bool known = direction == Axis::X || direction == Axis::Y || direction == Axis::Z;
+    Assign(_direction, direction, known ? std::string() : "_direction: not an Axis",
+           "CapsuleCollider.SetDirection");
     ShapeChanged();
 }
 
 std::string CapsuleCollider::ShapeProblem() const {
-    if (!Finite(_center)) return "_center: expected finite numbers, found " + Text(_center);
-    if (!Positive(_radius)) return fmt::format("_radius: expected a radius above 0, found {}", _radius);
-    if (!Positive(_height)) return fmt::format("_height: expected a height above 0, found {}", _height);
-    return {};
+    return FirstOf(
+        {CentreProblem(_center), PositiveProblem(_radius, "_radius"), PositiveProblem(_height, "_height")});
 }
 
 bool CapsuleCollider::DescribeShape(ColliderDesc& desc) const {

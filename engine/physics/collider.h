@@ -17,6 +17,7 @@
 #include "engine/core/ref.h"
 #include "engine/core/type_builder.h"
 #include "engine/physics/physics_material.h"
+#include "engine/physics/tagged.h"
 #include "engine/scene/component.h"
 #include "platform/physics.h"
 
@@ -30,7 +31,7 @@ namespace rl {
 class PhysicsScene;
 class Rigidbody;
 
-class Collider : public Component {
+class Collider : public Component, public Tagged {
 public:
     // The body this collider is a part of, or null for a static one.
     Rigidbody* AttachedRigidbody() const;
@@ -54,18 +55,12 @@ public:
     // What the collider uses now: its instance, else the shared material, else null (default).
     const PhysicsMaterial* UsedMaterial() const;
 
-    // [SECTION] Tag
-    // Game code's own word for the collider ("Coin", "Finish"); the engine does not read it.
-    const std::string& Tag() const { return _tag; }
-    void SetTag(std::string tag) { _tag = std::move(tag); }
-    bool CompareTag(std::string_view tag) const { return _tag == tag; }
-
     static void Reflect(TypeBuilder<Collider>& t) {
         t.Base<Component>()
             .Field("_isTrigger", &Collider::_isTrigger)
             .Field("_material", &Collider::_material)
             .Field("_layer", &Collider::_layer)
-            .Field("_tag", &Collider::_tag);
+            .Field<std::string>("_tag", &Collider::_tag);
     }
 
 protected:
@@ -91,7 +86,6 @@ private:
     bool _isTrigger = false;
     Ref<PhysicsMaterial> _material;
     std::string _layer; // its name, in designer data; empty: the default layer (0)
-    std::string _tag;
     int _layerNumber = 0;
     Ref<PhysicsMaterial> _instance; // made by Material(), destroyed with the collider
 

@@ -25,12 +25,7 @@ float Degrees(float radians) {
 // [SECTION] Joint
 
 void Joint::Awake() {
-    PhysicsScene* scene = PhysicsScene::Of(GetWorld());
-    if (!scene) {
-        log::Error(this, "this world has no physics system: the joint holds nothing");
-        return;
-    }
-    scene->Add(*this);
+    if (PhysicsScene* scene = PhysicsScene::For(*this, "the joint holds nothing")) scene->Add(*this);
 }
 
 void Joint::OnEnable() {

@@ -40,34 +40,29 @@ void PhysicsMaterial::Changed() {
 
 void PhysicsMaterial::SetStaticFriction(float friction) {
     CheckFriction(friction, "SetStaticFriction");
-    _staticFriction = friction;
-    Changed();
+    Assign(_staticFriction, friction);
 }
 
 void PhysicsMaterial::SetDynamicFriction(float friction) {
     CheckFriction(friction, "SetDynamicFriction");
-    _dynamicFriction = friction;
-    Changed();
+    Assign(_dynamicFriction, friction);
 }
 
 void PhysicsMaterial::SetBounciness(float bounciness) {
     if (!(bounciness >= 0.0f && bounciness <= 1.0f))
         throw ArgumentError("PhysicsMaterial.SetBounciness: expected 0 to 1, found " +
                             std::to_string(bounciness) + ".");
-    _bounciness = bounciness;
-    Changed();
+    Assign(_bounciness, bounciness);
 }
 
 void PhysicsMaterial::SetFrictionCombine(CombineMode mode) {
     CheckMode(mode, "SetFrictionCombine");
-    _frictionCombine = mode;
-    Changed();
+    Assign(_frictionCombine, mode);
 }
 
 void PhysicsMaterial::SetBounceCombine(CombineMode mode) {
     CheckMode(mode, "SetBounceCombine");
-    _bounceCombine = mode;
-    Changed();
+    Assign(_bounceCombine, mode);
 }
 
 void PhysicsMaterial::CopyFrom(const PhysicsMaterial& other) {

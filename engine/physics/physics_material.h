@@ -56,6 +56,11 @@ public:
 
 private:
     void Changed();
+    template <class T>
+    void Assign(T& field, T value) {
+        field = value;
+        Changed();
+    }
 
     float _staticFriction = SurfaceMaterial{}.staticFriction;
     float _dynamicFriction = SurfaceMaterial{}.dynamicFriction;

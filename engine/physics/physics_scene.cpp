@@ -87,6 +87,12 @@ PhysicsScene* PhysicsScene::Of(World& world) {
     return system ? &system->Scene() : nullptr;
 }
 
+PhysicsScene* PhysicsScene::For(Component& component, const char* without) {
+    PhysicsScene* scene = Of(component.GetWorld());
+    if (!scene) log::Error(&component, "this world has no physics system: {}", without);
+    return scene;
+}
+
 // [SECTION] Rigidbodies
 
 PhysicsScene::BodyRecord* PhysicsScene::RecordOf(const Rigidbody& rigidbody) {

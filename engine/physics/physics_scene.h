@@ -24,6 +24,7 @@
 namespace rl {
 
 class Collider;
+class Component;
 class GameObject;
 class Joint;
 class Object;
@@ -39,6 +40,9 @@ public:
 
     // The scene of the world's physics system, or null when it has none.
     static PhysicsScene* Of(World& world);
+    // The same for a component as it wakes: without one, an error in the log says what that means
+    // for it ("the body does not move").
+    static PhysicsScene* For(Component& component, const char* without);
 
     IPhysics& Physics() const { return _physics; }
 

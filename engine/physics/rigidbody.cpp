@@ -29,12 +29,7 @@ void CheckAboveZero(float value, const char* call) {
 // [SECTION] Lifecycle
 
 void Rigidbody::Awake() {
-    PhysicsScene* scene = PhysicsScene::Of(GetWorld());
-    if (!scene) {
-        log::Error(this, "this world has no physics system: the body does not move");
-        return;
-    }
-    scene->BodyOf(*this);
+    if (PhysicsScene* scene = PhysicsScene::For(*this, "the body does not move")) scene->BodyOf(*this);
 }
 
 void Rigidbody::OnEnable() {

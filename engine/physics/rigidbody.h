@@ -13,6 +13,7 @@
 // Units: kilograms, metres, seconds, radians. The defaults are those of a 1 kg crate.
 
 #include "engine/core/type_builder.h"
+#include "engine/physics/tagged.h"
 #include "engine/scene/component.h"
 #include "platform/physics.h"
 
@@ -54,7 +55,7 @@ constexpr RigidbodyConstraints operator~(RigidbodyConstraints a) {
                                              static_cast<uint8_t>(RigidbodyConstraints::FreezeAll));
 }
 
-class Rigidbody final : public Component {
+class Rigidbody final : public Component, public Tagged {
 public:
     // [SECTION] Motion
     // Kinematic at run time: the body stops where it is and follows its object from then on.
@@ -126,12 +127,6 @@ public:
     void WakeUp();
     bool IsSleeping() const;
 
-    // [SECTION] Tag
-    // Game code's own word for the body ("Player", "Coin"); the engine does not read it.
-    const std::string& Tag() const { return _tag; }
-    void SetTag(std::string tag) { _tag = std::move(tag); }
-    bool CompareTag(std::string_view tag) const { return _tag == tag; }
-
     static void Reflect(TypeBuilder<Rigidbody>& t) {
         t.Base<Component>()
             .UniquePerObject()
@@ -142,7 +137,7 @@ public:
             .Field("_useGravity", &Rigidbody::_useGravity)
             .Field("_isKinematic", &Rigidbody::_isKinematic)
             .Field("_constraints", &Rigidbody::_constraints)
-            .Field("_tag", &Rigidbody::_tag);
+            .Field<std::string>("_tag", &Rigidbody::_tag);
     }
 
 protected:
@@ -171,7 +166,6 @@ private:
     bool _useGravity = true;
     bool _isKinematic = false;
     RigidbodyConstraints _constraints = RigidbodyConstraints::None;
-    std::string _tag;
     std::optional<glm::vec3> _centerOfMass; // local; empty: automatic
 
     // The physics' record of it (PhysicsScene).
