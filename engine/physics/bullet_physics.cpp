@@ -203,6 +203,15 @@ struct BodyData {
     uint32_t collidesWith = 0; // the layers those meet
     Pose previous;             // the poses of the last two steps, for drawing between them
     Pose current;
+    // How it moved as the last step began: contacts report the speed they met at, not what the
+    // solver left.
+    btVector3 stepVelocity{0, 0, 0};
+    btVector3 stepSpin{0, 0, 0};
+    btVector3 stepCentre{0, 0, 0};
+
+    btVector3 StepVelocityAt(const btVector3& point) const {
+        return stepVelocity + stepSpin.cross(point - stepCentre);
+    }
 
     btTransform Transform() const { return rigidBody->getWorldTransform() * massFrame.inverse(); }
     bool Dynamic() const { return motion == BodyMotion::Dynamic; }
@@ -408,6 +417,7 @@ struct BulletPhysics::Simulation {
     SlotMap<JointHandle, std::unique_ptr<JointData>> joints;
     SlotMap<CollisionMeshHandle, std::shared_ptr<MeshData>> meshes;
     std::vector<BodyData*> bodyOrder;        // in the order made: the steps' one order
+    std::vector<BodyData*> movingOrder;      // the kinematic and dynamic ones among them
     std::vector<ColliderData*> colliderSlot; // by handle index, for the contact points' slots
     // Removed colliders whose shapes a body's compound still holds until it is laid out anew.
     std::vector<std::unique_ptr<ColliderData>> retired;
@@ -632,7 +642,7 @@ struct BulletPhysics::Simulation {
     void PlaceTriggers(const BodyData& body) {
         const btTransform transform = body.Transform();
         for (ColliderData* collider : body.colliders)
-            if (collider->InTrigger()) {
+            if (collider->InTrigger() && collider->trigger) {
                 collider->trigger->setWorldTransform(transform *
                                                      ToBullet(collider->desc.localPose, "SetPose"));
                 if (collider->trigger->getBroadphaseHandle()) world.updateSingleAabb(collider->trigger.get());
@@ -884,8 +894,14 @@ struct BulletPhysics::Simulation {
     // [SECTION] The step
     void Step(float dt) {
         FlushLayouts();
-        for (BodyData* body : bodyOrder) {
+        // Static bodies move only when placed, which sets both their poses: the level's hundreds of
+        // boxes cost nothing here.
+        for (BodyData* body : movingOrder) {
             body->previous = body->current;
+            const btRigidBody& moving = *body->rigidBody;
+            body->stepVelocity = moving.getLinearVelocity();
+            body->stepSpin = moving.getAngularVelocity();
+            body->stepCentre = moving.getCenterOfMassPosition();
             if (!body->Dynamic() || body->dampingStep == dt) continue;
             body->rigidBody->setDamping(BulletDamping(body->dynamics.linearDrag, dt),
                                         BulletDamping(body->dynamics.angularDrag, dt));
@@ -894,7 +910,7 @@ struct BulletPhysics::Simulation {
         // One substep of exactly the fixed step (no maximum of substeps: Bullet takes the step as it
         // is given), so that Bullet keeps no time of its own between the world's steps.
         world.stepSimulation(dt, 0, dt);
-        for (BodyData* body : bodyOrder) {
+        for (BodyData* body : movingOrder) {
             if (body->Dynamic() && body->inWorld) {
                 btRigidBody& rigidBody = *body->rigidBody;
                 const float limit = body->dynamics.maxAngularVelocity;
@@ -943,8 +959,7 @@ struct BulletPhysics::Simulation {
                 const btVector3 normal = flip ? -point.m_normalWorldOnB : point.m_normalWorldOnB;
                 const btVector3 at = point.getPositionWorldOnB();
                 if (contact.points.empty())
-                    contact.relativeVelocity =
-                        VelocityAt(*b.body->rigidBody, at) - VelocityAt(*a.body->rigidBody, at);
+                    contact.relativeVelocity = b.body->StepVelocityAt(at) - a.body->StepVelocityAt(at);
                 contact.impulse += normal * point.getAppliedImpulse();
                 contact.points.push_back({FromBullet(at), FromBullet(normal), distance});
             }
@@ -1064,6 +1079,7 @@ BodyHandle BulletPhysics::CreateBody(const BodyDesc& desc) {
     body.current = body.previous = PoseOf(transform);
     body.handle = s.bodies.Insert(std::move(made));
     s.bodyOrder.push_back(&body);
+    if (body.Moves()) s.movingOrder.push_back(&body);
     if (desc.shape != BodyShape::None) AddCollider(body.handle, first);
     s.Layout(body);
     return body.handle;
@@ -1083,6 +1099,7 @@ void BulletPhysics::DestroyBody(BodyHandle handle) {
         s.colliders.Erase(collider->handle);
     }
     std::erase(s.bodyOrder, &body);
+    std::erase(s.movingOrder, &body);
     s.bodies.Erase(handle);
 }
 

@@ -48,7 +48,7 @@ void Collider::Awake() {
         log::Error(this, "this world has no physics system: the collider is left out");
         return;
     }
-    _layerNumber = scene->LayerOfField(*this, _layer);
+    if (!_layer.empty()) _layerNumber = scene->LayerOfField(*this, _layer);
     if (const std::string problem = ShapeProblem(); !problem.empty()) {
         log::Error(this, "left out of the physics: {}", problem);
         _scene = scene; // for what it may be given later (a size in range)

@@ -219,12 +219,14 @@ bool PhysicsScene::Describe(ColliderRecord& record, ColliderDesc& desc) const {
     const glm::vec3 scale = object.LossyScale();
     glm::vec3 position = object.Position();
     glm::quat rotation = object.Rotation();
-    if (record.owner) {
+    if (record.owner && &record.owner->GetGameObject() != &object) {
         const GameObject& body = record.owner->GetGameObject();
         const glm::quat inverse = glm::inverse(body.Rotation());
         position = inverse * (position - body.Position());
         rotation = inverse * rotation;
     } else {
+        // On the body's own object (or a static one's): exactly where the body is, so that a
+        // moved body does not send its collider again for a rounding.
         position = glm::vec3(0.0f);
         rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
     }
@@ -557,7 +559,6 @@ std::string PhysicsScene::LayerToName(int layer) {
 
 int PhysicsScene::LayerOfField(const Collider& collider, const std::string& name) {
     LoadLayers(collider.GetWorld());
-    if (name.empty()) return 0;
     const int layer = NameToLayer(name);
     if (layer >= 0) return layer;
     log::Error(&collider,

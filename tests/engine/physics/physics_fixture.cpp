@@ -1,6 +1,7 @@
 #include "tests/engine/physics/physics_fixture.h"
 
 #include "engine/core/type_builder.h"
+#include "engine/headless_systems.h"
 
 #include <algorithm>
 
@@ -16,6 +17,7 @@ void EventLog::Trigger(const char* callback, Collider& other) {
     HeardEvent event{callback, other.GetGameObject().Name(), GetGameObject().Name()};
     event.frame = GetWorld().Time().frameCount;
     heard.push_back(event);
+    if (alsoTo) alsoTo->push_back(event);
     if (onEvent) onEvent(*this, heard.back());
 }
 
@@ -30,6 +32,7 @@ void EventLog::Contact(const char* callback, const Collision& collision) {
     event.contacts = collision.contacts.size();
     event.frame = GetWorld().Time().frameCount;
     heard.push_back(event);
+    if (alsoTo) alsoTo->push_back(event);
     if (onEvent) onEvent(*this, heard.back());
 }
 
@@ -75,6 +78,19 @@ GameObject& PhysicsTest::Crate(const std::string& name, glm::vec3 position, glm:
         o.AddComponent<Rigidbody>([&](Rigidbody& body) { body.SetMass(mass); });
         o.AddComponent<BoxCollider>([&](BoxCollider& box) { box.SetSize(size); });
     });
+}
+
+void ContentPhysicsTest::Open() {
+    world.reset(); // one world at a time
+    world = std::make_unique<World>(WorldServices{&store, nullptr, content.Root()});
+    RegisterHeadlessSystems(*world);
+    world->RegisterScene("test", [](Scene&) {});
+    world->LoadScene("test");
+}
+
+void ContentPhysicsTest::Frames(int count) {
+    for (int frame = 0; frame < count; ++frame)
+        world->Step(world->Time().fixedDeltaTime);
 }
 
 } // namespace rl::test

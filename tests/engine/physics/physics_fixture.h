@@ -7,9 +7,12 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/storage/memory_key_value_store.h"
+#include "tests/support/temp_content.h"
 #include "tests/support/world_fixture.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,6 +32,8 @@ struct HeardEvent {
 class EventLog final : public Component, public PhysicsCallbacks {
 public:
     std::vector<HeardEvent> heard;
+    // Each event is also written here, when set: a list that outlives the component.
+    std::vector<HeardEvent>* alsoTo = nullptr;
     // Runs inside each callback, after it is written down.
     std::function<void(EventLog&, const HeardEvent&)> onEvent;
 
@@ -61,6 +66,18 @@ protected:
     GameObject& Crate(const std::string& name, glm::vec3 position, glm::vec3 size = glm::vec3(1.0f),
                       float mass = 1.0f);
     EventLog& Listen(GameObject& object) { return object.AddComponent<EventLog>(); }
+};
+
+// A headless world that reads a content folder of the test's own: write its files, then Open.
+class ContentPhysicsTest : public ::testing::Test {
+protected:
+    void Open();
+    void Frames(int count);
+    Scene& TestScene() { return *world->ActiveScene(); }
+
+    TempContent content;
+    MemoryKeyValueStore store;
+    std::unique_ptr<World> world;
 };
 
 } // namespace rl::test

@@ -52,6 +52,66 @@ TEST_F(RigidbodyTest, BodiesFallAndRestOnTheFloorWithTheirObjectsFollowing) {
         << "the middle of the two boxes";
 }
 
+TEST_F(RigidbodyTest, EachShapeRestsOnItsLowestPointAtItsObjectsScale) {
+    Floor();
+    const struct {
+        const char* name;
+        std::function<void(GameObject&)> add;
+        glm::vec3 scale;
+        float height; // of the object's origin at rest
+    } cases[] = {
+        {"box",
+         [](GameObject& o) { o.AddComponent<BoxCollider>([](BoxCollider& b) {
+                                 b.SetSize({1, 2, 1});
+                             }); },
+         glm::vec3(1.0f), 1.0f},
+        {"box off its centre",
+         [](GameObject& o) {
+             o.AddComponent<BoxCollider>([](BoxCollider& b) { b.SetCenter({0, 0.5f, 0}); });
+         },
+         glm::vec3(1.0f), 0.0f},
+        {"scaled box", [](GameObject& o) { o.AddComponent<BoxCollider>(); }, {1.0f, 3.0f, 1.0f}, 1.5f},
+        {"sphere, by its largest scale",
+         [](GameObject& o) { o.AddComponent<SphereCollider>(); },
+         {1.0f, 0.5f, 2.0f},
+         1.0f},
+        {"upright capsule",
+         [](GameObject& o) {
+             o.AddComponent<CapsuleCollider>([](CapsuleCollider& c) { c.SetRadius(0.3f); });
+         },
+         glm::vec3(1.0f), 1.0f},
+        {"capsule lying along X",
+         [](GameObject& o) {
+             o.AddComponent<CapsuleCollider>([](CapsuleCollider& c) {
+                 c.SetRadius(0.3f);
+                 c.SetDirection(Axis::X);
+             });
+         },
+         glm::vec3(1.0f), 0.3f},
+    };
+    std::vector<GameObject*> made;
+    float x = -15.0f;
+    for (const auto& c : cases) {
+        made.push_back(&Build(c.name, [&](GameObject& o) {
+            o.SetPosition({x, 3.0f, 0.0f});
+            o.SetLocalScale(c.scale);
+            o.AddComponent<Rigidbody>(
+                [](Rigidbody& b) { b.SetConstraints(RigidbodyConstraints::FreezeRotation); });
+            c.add(o);
+        }));
+        x += 5.0f;
+    }
+    Frames(180);
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_NEAR(made[i]->Position().y, cases[i].height, 0.03f);
+    }
+    // Grown at run time, the box stands taller.
+    made[2]->SetLocalScale({1.0f, 5.0f, 1.0f});
+    Frames(120);
+    EXPECT_NEAR(made[2]->Position().y, 2.5f, 0.03f);
+}
+
 TEST_F(RigidbodyTest, PlacingABodysObjectBetweenStepsMovesItAndKeepsItsVelocities) {
     // A body with a second body below it in the hierarchy (a trailer): moved together by their
     // root, by a delta, both keep flying as they were.
