@@ -66,8 +66,8 @@ protected:
             .Instantiate(world, *world.ActiveScene(), {position, std::nullopt, nullptr});
     }
 
-    // A static box of that size centred there, on the layer "Obstacle". Set before it wakes and
-    // never moved: the physics cannot yet move a static trigger.
+    // A static box of that size centred there, on the layer "Obstacle", named as designer data
+    // names it: waking sets the layer its `_layer` field names.
     GameObject& Obstacle(glm::vec3 centre, glm::vec3 size, bool trigger = false) {
         return world.CreateHierarchy(*world.ActiveScene(), "Obstacle", [&](GameObject& object) {
             object.SetPosition(centre);
