@@ -36,6 +36,13 @@ inline constexpr const char* kTruckTemplate = R"({"template": {"name": "Truck", 
         {"type": "SphereCollider", "fields": {"_layer": "Vehicle"}}]},
     {"name": "Pivot", "id": "pivot", "position": [0, 0.5, 0]}]}})";
 
+// Bodies settle to within a tenth of a millimetre of where they are put.
+inline void ExpectNear(glm::vec3 actual, glm::vec3 expected) {
+    EXPECT_NEAR(actual.x, expected.x, 1e-4f);
+    EXPECT_NEAR(actual.y, expected.y, 1e-4f);
+    EXPECT_NEAR(actual.z, expected.z, 1e-4f);
+}
+
 class VehicleBodiesTest : public ::testing::Test {
 protected:
     VehicleBodiesTest() {
