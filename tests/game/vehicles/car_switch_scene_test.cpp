@@ -78,12 +78,6 @@ protected:
     std::vector<NoValidLocationReason> noRoom;
 };
 
-void ExpectNear(glm::vec3 actual, glm::vec3 expected) {
-    EXPECT_NEAR(actual.x, expected.x, 1e-4f);
-    EXPECT_NEAR(actual.y, expected.y, 1e-4f);
-    EXPECT_NEAR(actual.z, expected.z, 1e-4f);
-}
-
 TEST_F(CarSwitchSceneTest, ATapFindsRoomAboveTheObstacleTheBodyIsWedgedIn) {
     EXPECT_EQ(Current().Name(), "Truck");
     EXPECT_FALSE(carSwitch->AtLeastTwoCarsAreOwned());

@@ -26,12 +26,6 @@ protected:
     Rigidbody& wheel;
 };
 
-void ExpectNear(glm::vec3 actual, glm::vec3 expected) {
-    EXPECT_NEAR(actual.x, expected.x, 1e-4f);
-    EXPECT_NEAR(actual.y, expected.y, 1e-4f);
-    EXPECT_NEAR(actual.z, expected.z, 1e-4f);
-}
-
 TEST_F(CompositeRigidbodyTest, VelocityAndCentreOfMassAreWeightedByTheParts) {
     chassis.SetVelocity({4, 0, 0});
     wheel.SetVelocity({0, 0, 0});

@@ -36,6 +36,13 @@ inline constexpr const char* kTruckTemplate = R"({"template": {"name": "Truck", 
         {"type": "SphereCollider", "fields": {"_layer": "Vehicle"}}]},
     {"name": "Pivot", "id": "pivot", "position": [0, 0.5, 0]}]}})";
 
+// Bodies settle to within a tenth of a millimetre of where they are put.
+inline void ExpectNear(glm::vec3 actual, glm::vec3 expected) {
+    EXPECT_NEAR(actual.x, expected.x, 1e-4f);
+    EXPECT_NEAR(actual.y, expected.y, 1e-4f);
+    EXPECT_NEAR(actual.z, expected.z, 1e-4f);
+}
+
 class VehicleBodiesTest : public ::testing::Test {
 protected:
     VehicleBodiesTest() {
@@ -66,8 +73,8 @@ protected:
             .Instantiate(world, *world.ActiveScene(), {position, std::nullopt, nullptr});
     }
 
-    // A static box of that size centred there, on the layer "Obstacle". Set before it wakes and
-    // never moved: the physics cannot yet move a static trigger.
+    // A static box of that size centred there, on the layer "Obstacle", named as designer data
+    // names it: waking sets the layer its `_layer` field names.
     GameObject& Obstacle(glm::vec3 centre, glm::vec3 size, bool trigger = false) {
         return world.CreateHierarchy(*world.ActiveScene(), "Obstacle", [&](GameObject& object) {
             object.SetPosition(centre);
