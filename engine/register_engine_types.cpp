@@ -3,6 +3,7 @@
 #include "engine/assets/register_asset_types.h"
 #include "engine/camera/register_camera_types.h"
 #include "engine/particles/register_particle_types.h"
+#include "engine/physics/register_physics_types.h"
 #include "engine/scene/register_scene_types.h"
 #include "engine/video/video_file.h"
 
@@ -13,6 +14,7 @@ void RegisterEngineTypes() {
     RegisterAssetTypes();
     RegisterCameraTypes();
     RegisterParticleTypes();
+    RegisterPhysicsTypes();
     RegisterVideoFiles();
 }
 

@@ -6,6 +6,9 @@
 #include "game/frame/startup/register_startup_types.h"
 #include "game/levels/register_level_types.h"
 #include "game/persistence/model_container_types.h"
+#include "game/store/register_store_types.h"
+#include "game/vehicles/register_driving_types.h"
+#include "game/vehicles/register_vehicle_types.h"
 
 namespace rl {
 
@@ -15,6 +18,9 @@ void RegisterGameTypes() {
     RegisterAutomatonTypes();
     RegisterLevelTypes();
     RegisterModelContainerTypes();
+    RegisterVehicleTypes();
+    RegisterStoreTypes();
+    RegisterDrivingTypes();
     RegisterStartupTypes();
 }
 

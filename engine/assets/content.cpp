@@ -36,6 +36,18 @@ void* WholeOf(Object& object) {
     return dynamic_cast<void*>(&object);
 }
 
+// The checks of built data of the object's type and its bases, each problem an error of `file` at
+// `fieldsPointer` (where the object's fields are) followed by the problem's field.
+void CheckBuilt(Object& object, const std::string& file, const std::string& fieldsPointer,
+                ContentErrors& errors) {
+    void* whole = WholeOf(object);
+    std::vector<ContentProblem> problems;
+    for (const AncestorInfo& ancestor : object.Type()->Ancestors())
+        if (ancestor.type->checkLoaded) ancestor.type->checkLoaded(ancestor.Cast(whole), problems);
+    for (ContentProblem& problem : problems)
+        errors.Add({file, fieldsPointer + problem.field, std::move(problem.message)});
+}
+
 } // namespace
 
 // The files of one load: the one asked for first, then the ones it needs, as they were found.
@@ -218,7 +230,12 @@ bool Content::LoadFiles(const std::vector<std::string>& paths, unsigned allowed,
         errors.Add(found);
         return false;
     }
-    Build(load, nestingOrder);
+    Build(load, nestingOrder, found);
+    if (!found.Empty()) {
+        Unbuild(load);
+        errors.Add(found);
+        return false;
+    }
     return true;
 }
 
@@ -394,7 +411,7 @@ void Content::CheckHierarchies(const Load& load, const std::vector<std::size_t>&
 
 // [SECTION] Building
 
-void Content::Build(Load& load, const std::vector<std::size_t>& nestingOrder) {
+void Content::Build(Load& load, const std::vector<std::size_t>& nestingOrder, ContentErrors& problems) {
     _imports->Adopt(load.files);
     // Every asset first, so that references between them (in any direction) find their target.
     for (const ParsedContent& file : load.files) {
@@ -412,9 +429,13 @@ void Content::Build(Load& load, const std::vector<std::size_t>& nestingOrder) {
         ReadScope scope{_root, file.path, errors, linker};
         Write(scope, WholeOf(*_assets.at(file.path)), file, file.assetFields);
     }
+    // Once every asset is written, so that a check can read the assets a reference names.
+    for (const ParsedContent& file : load.files)
+        if (file.kind == ContentKind::Asset)
+            CheckBuilt(*_assets.at(file.path), file.path, "/fields", problems);
     for (std::size_t i : nestingOrder) {
         const ParsedContent& file = load.files[i];
-        std::unique_ptr<Prototype> prototype = BuildPrototype(file);
+        std::unique_ptr<Prototype> prototype = BuildPrototype(file, problems);
         if (file.kind == ContentKind::Template)
             static_cast<Template*>(_assets.at(file.path))->_prototype = std::move(prototype);
         else
@@ -436,7 +457,20 @@ void Content::Write(ReadScope& scope, void* whole, const ParsedContent& parsed,
     }
 }
 
-std::unique_ptr<Prototype> Content::BuildPrototype(const ParsedContent& parsed) {
+// Every file of a load whose build a check refused goes again, with what it imported.
+void Content::Unbuild(const Load& load) {
+    for (const ParsedContent& file : load.files) {
+        _imports->Release(file.path);
+        _scenes.erase(file.path);
+        auto it = _assets.find(file.path);
+        if (it == _assets.end()) continue;
+        Asset* made = it->second;
+        _assets.erase(it);
+        _world.DestroyAsset(*made);
+    }
+}
+
+std::unique_ptr<Prototype> Content::BuildPrototype(const ParsedContent& parsed, ContentErrors& problems) {
     auto scene = std::make_unique<Scene>(_world, parsed.path);
     std::vector<GameObject*> objects(parsed.objects.size());
     std::vector<std::vector<Component*>> components(parsed.objects.size());
@@ -469,6 +503,12 @@ std::unique_ptr<Prototype> Content::BuildPrototype(const ParsedContent& parsed) 
     for (std::size_t i = 0; i < parsed.objects.size(); ++i)
         for (std::size_t c = 0; c < components[i].size(); ++c)
             Write(scope, WholeOf(*components[i][c]), parsed, parsed.objects[i].components[c].fields);
+    for (std::size_t i = 0; i < parsed.objects.size(); ++i)
+        for (std::size_t c = 0; c < components[i].size(); ++c)
+            CheckBuilt(*components[i][c], parsed.path,
+                       ObjectPointer(parsed, static_cast<int>(i)) + "/components/" + std::to_string(c) +
+                           "/fields",
+                       problems);
     return std::make_unique<Prototype>(std::move(scene));
 }
 

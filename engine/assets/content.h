@@ -18,7 +18,8 @@
 //   2. Content::LoadParsed (main thread): parse what is still missing, check what needs several
 //      files (the kind and type of each referenced file, cycles of nested templates, the depth and
 //      size of hierarchies with their nested templates), then build the assets and template
-//      prototypes. Building cannot fail once the checks pass.
+//      prototypes, and run the types' checks of built data (TypeInfo::checkLoaded) on each asset
+//      and component built. A problem found by those undoes the whole build.
 // LoadAsset and LoadTemplate do both on the calling thread.
 //
 // Nothing here recurses as deep as the data goes: files are gathered and ordered with explicit
@@ -121,8 +122,9 @@ private:
     std::vector<std::size_t> NestingOrder(const Load& load, ContentErrors& errors) const;
     void CheckHierarchies(const Load& load, const std::vector<std::size_t>& nestingOrder,
                           ContentErrors& errors) const;
-    void Build(Load& load, const std::vector<std::size_t>& nestingOrder);
-    std::unique_ptr<Prototype> BuildPrototype(const ParsedContent& parsed);
+    void Build(Load& load, const std::vector<std::size_t>& nestingOrder, ContentErrors& problems);
+    void Unbuild(const Load& load);
+    std::unique_ptr<Prototype> BuildPrototype(const ParsedContent& parsed, ContentErrors& problems);
     void Write(ReadScope& scope, void* whole, const ParsedContent& parsed,
                const std::vector<ParsedField>& fields);
 

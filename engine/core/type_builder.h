@@ -223,6 +223,14 @@ public:
         return *this;
     }
 
+    // The check Content runs on each loaded object of the type (TypeInfo::checkLoaded).
+    TypeBuilder& CheckLoaded(void (T::*method)(std::vector<ContentProblem>&)) {
+        _info.checkLoaded = [method](void* self, std::vector<ContentProblem>& problems) {
+            (static_cast<T*>(self)->*method)(problems);
+        };
+        return *this;
+    }
+
     // Components: lower values are created and enabled first within one creation batch.
     TypeBuilder& ExecutionOrder(int order) {
         _info.executionOrder = order;

@@ -138,6 +138,13 @@ struct NeighbourFieldInfo {
     NeighbourSource source = NeighbourSource::Local;
 };
 
+// What a check of loaded designer data (TypeInfo::checkLoaded) found wrong in one object: where, as
+// a JSON Pointer below the object's "fields" ("/_carConfigs/1"), and what was expected.
+struct ContentProblem {
+    std::string field;
+    std::string message;
+};
+
 // An enumeration's named values, for designer data that names them.
 struct Enumerator {
     std::string name;
@@ -164,6 +171,12 @@ struct TypeInfo {
     std::vector<Enumerator> enumerators;
     void (*writeEnum)(void* value, int64_t number) = nullptr;
     int64_t (*readEnum)(const void* value) = nullptr;
+
+    // Checks of designer data that need the object as built (what its references name, values
+    // made whole): Content runs them on every asset and every template or scene component of the
+    // type, its bases' too, once a load is built, and a problem refuses the whole load. They may
+    // also normalise a value in place. `self` points at the declaring type.
+    std::function<void(void* self, std::vector<ContentProblem>& problems)> checkLoaded;
 
     void (*destroy)(void* exact) = nullptr; // deletes an instance made by a constructor or factory
     Object* (*createObject)() = nullptr;    // default-constructs an engine object of this type

@@ -18,6 +18,7 @@
 
 namespace rl {
 
+class Object;
 class World;
 
 class IEngineSystem {
@@ -49,6 +50,10 @@ public:
     // The end of a frame, after its destroys, scene loads and quit: drop what destroyed components
     // held.
     virtual void OnFrameEnd(World& /*world*/) {}
+    // World::Destroy was asked for `object` (a game object, with its subtree, or a component): it
+    // goes at the end of the frame, but what a system simulates of it (a body, a collider) leaves
+    // now, so that nothing meets it meanwhile. Once per object, however often it is asked for.
+    virtual void OnDestroyRequested(World& /*world*/, Object& /*object*/) {}
     // The application went to the background (true: the window lost focus) or came back (false),
     // after the components heard of it.
     virtual void OnPause(World& /*world*/, bool /*paused*/) {}

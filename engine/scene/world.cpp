@@ -391,6 +391,8 @@ void World::Destroy(Object& object) {
                             object.DisplayName() + ".");
     }
     _destroyQueue.push_back(object.Id());
+    CallSystems("OnDestroyRequested",
+                [&](IEngineSystem& system) { system.OnDestroyRequested(*this, object); });
 }
 
 void World::ProcessDestroys() {

@@ -70,6 +70,7 @@ public:
     IKeyValueStore& KeyValues() const { return *_services.keyValues; }
     // The designer data of WorldServices::contentRoot; InvalidOperationError without one.
     Content& GetContent() const;
+    bool HasContent() const { return _content != nullptr; }
     FrameTime& Time() { return _time; }
     const FrameTime& Time() const { return _time; }
 

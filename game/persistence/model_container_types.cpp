@@ -21,7 +21,6 @@ void RegisterModelContainerTypes() {
     DefineType<ModelSerializationLog>("ModelSerializationLog");
     DefineModel<CarsData>();
     DefineModel<ConstructionPlacementModel>();
-    DefineType<CarsDataContainer>("CarsDataContainer");
     DefineType<ConstructionPlacementPersistentContainer>("ConstructionPlacementPersistentContainer");
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The game's two persistent model containers, and the registration of every persistence component
-// and enumeration with the type registry.
+// The construction placement's model container (the skins' is CarsDataContainer, in game/store),
+// and the registration of every persistence component and enumeration with the type registry.
 
 #include "game/persistence/cars_data.h"
 #include "game/persistence/construction_placement_model.h"
@@ -21,11 +21,6 @@ void DefineModel() {
     DefineType<PersistentModelContainer<T>>("PersistentModelContainer<" + className + ">");
     RegisterModelCodec(ModelCodecOf<T>());
 }
-
-class CarsDataContainer final : public PersistentModelContainer<CarsData> {
-public:
-    static void Reflect(TypeBuilder<CarsDataContainer>& t) { t.Base<PersistentModelContainer<CarsData>>(); }
-};
 
 class ConstructionPlacementPersistentContainer final
     : public PersistentModelContainer<ConstructionPlacementModel> {

@@ -53,9 +53,29 @@ void DefineContentTestTypes() {
             .Field("paint", &Sprayer::paint)
             .Field("metallic", &Sprayer::metallic);
         DefineType<Gadget>("ContentTest.Gadget").Base<Component>();
+        DefineType<Stage>("ContentTest.Stage")
+            .Base<Asset>()
+            .Field("laps", &Stage::laps)
+            .Field("title", &Stage::title)
+            .Field("tunings", &Stage::tunings)
+            .CheckLoaded(&Stage::CheckLoaded);
+        DefineType<Hitch>("ContentTest.Hitch")
+            .Base<Component>()
+            .Field("stage", &Hitch::stage)
+            .CheckLoaded(&Hitch::CheckLoaded);
         return true;
     }();
     (void)once;
+}
+
+void Stage::CheckLoaded(std::vector<ContentProblem>& problems) {
+    const auto first = title.find_first_not_of(' ');
+    title = first == std::string::npos ? "" : title.substr(first, title.find_last_not_of(' ') - first + 1);
+    if (laps <= 0) problems.push_back({"/laps", "expected laps above 0, found " + std::to_string(laps)});
+    for (std::size_t i = 0; i < tunings.size(); ++i)
+        if (tunings[i] && tunings[i]->grip < 0)
+            problems.push_back(
+                {"/tunings/" + std::to_string(i), "expected a tuning with grip of at least 0"});
 }
 
 std::filesystem::path FixturesFolder() {

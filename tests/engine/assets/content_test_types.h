@@ -96,6 +96,27 @@ public:
     virtual void Spin() = 0;
 };
 
+// Types with checks of built data (TypeInfo::checkLoaded): a stage's laps must be above 0, each of
+// its tunings' grip at least 0 (a value of another file), and its title is trimmed once loaded; a
+// hitch must name a stage.
+class Stage final : public Asset {
+public:
+    int32_t laps = 1;
+    std::string title;
+    std::vector<Ref<Tuning>> tunings;
+
+    void CheckLoaded(std::vector<ContentProblem>& problems);
+};
+
+class Hitch final : public Component {
+public:
+    Ref<Stage> stage;
+
+    void CheckLoaded(std::vector<ContentProblem>& problems) {
+        if (!stage) problems.push_back({"/stage", "expected a stage, found none"});
+    }
+};
+
 void DefineContentTestTypes();
 
 std::filesystem::path FixturesFolder();

@@ -66,7 +66,8 @@ TEST(ProjectSettingsTest, TheWorldTakesItsTimeStepFromTheFileAndKeepsDefaultsFor
          defaults.fixedDeltaTime,
          defaults.maxFixedStepsPerFrame,
          {kFile + ": /fields/_fixedDeltaTme: expected a field of ProjectSettings (_fixedDeltaTime, "
-                  "_maxFixedStepsPerFrame), found the unknown field \"_fixedDeltaTme\""}},
+                  "_maxFixedStepsPerFrame, _layers, _ignoredLayerCollisions), found the unknown field "
+                  "\"_fixedDeltaTme\""}},
         {"a template in its place",
          R"({"template": {"name": "Settings"}})",
          defaults.fixedDeltaTime,

@@ -5,6 +5,7 @@
 
 #include "game/persistence/model_container_types.h"
 #include "game/persistence/model_serialization_log.h"
+#include "game/store/cars_data_container.h"
 #include "tests/engine/storage/storage_test_support.h"
 #include "tests/support/world_fixture.h"
 

@@ -3,6 +3,7 @@
 // is disabled or the application quits, whatever changed the model.
 
 #include "game/persistence/model_container_types.h"
+#include "game/store/cars_data_container.h"
 #include "tests/game/frame/entities/designer_field.h"
 #include "tests/support/world_fixture.h"
 

@@ -1,0 +1,14 @@
+#include "game/store/register_store_types.h"
+
+#include "game/store/cars_data_container.h"
+#include "game/store/skin_auto_equip.h"
+
+namespace rl {
+
+void RegisterStoreTypes() {
+    DefineInterface<ICarSkinStorage>("ICarSkinStorage");
+    DefineType<CarsDataContainer>("CarsDataContainer");
+    DefineType<SkinAutoEquip>("SkinAutoEquip");
+}
+
+} // namespace rl

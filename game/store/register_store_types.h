@@ -1,0 +1,8 @@
+#pragma once
+
+namespace rl {
+
+// The skin storage and what reacts to it.
+void RegisterStoreTypes();
+
+} // namespace rl
