@@ -4,6 +4,7 @@
 // centre (moved every step, or by a part leaving), constraints, sleep, drawing between steps, and
 // the resource rule for every component type with the physics installed.
 
+#include "engine/core/errors.h"
 #include "engine/headless_systems.h"
 #include "engine/physics/physics.h"
 #include "tests/engine/physics/physics_fixture.h"
@@ -12,6 +13,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <glm/gtc/quaternion.hpp>
 
 namespace rl::test {
@@ -208,6 +210,24 @@ TEST_F(RigidbodyTest, AForceOffTheMassCentreTurnsTheBodyAndATorqueModeTakesTheIn
     body.AddTorque({0.0f, 2.0f, 0.0f}, ForceMode::VelocityChange);
     Frames(1);
     EXPECT_NEAR(body.AngularVelocity().y, 2.0f, 1e-4f);
+}
+
+TEST_F(RigidbodyTest, DragSlowsABodyAndItsSpinIsClampedToTheLargestAngularVelocity) {
+    GameObject& box = Crate("box", {0.0f, 10.0f, 0.0f});
+    Rigidbody& body = *box.GetComponent<Rigidbody>();
+    body.SetUseGravity(false);
+    body.SetDrag(1.0f);
+    body.SetVelocity({10.0f, 0.0f, 0.0f});
+    body.SetMaxAngularVelocity(3.0f);
+    body.SetAngularVelocity({0.0f, 10.0f, 0.0f});
+    Frames(1);
+    EXPECT_NEAR(glm::length(body.AngularVelocity()), 3.0f, 1e-4f);
+    Frames(59);
+    // A share of 1 of the speed a second, lost step by step: (1 - 1/60)^60 of it is left.
+    EXPECT_NEAR(body.Velocity().x, 10.0f * std::pow(1.0f - 1.0f / 60.0f, 60.0f), 0.01f);
+    EXPECT_THROW(body.SetDrag(-1.0f), ArgumentError);
+    EXPECT_THROW(body.SetMass(0.0f), ArgumentError);
+    EXPECT_EQ(body.Mass(), 1.0f);
 }
 
 TEST_F(RigidbodyTest, AnExplosionPushesAwayFallingOffWithDistanceAndNothingBeyondItsRadius) {
