@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -92,6 +93,16 @@ void SDLCALL RenderChannel(int /*channel*/, void* stream, int length, void* data
     }
 }
 
+// After the mix, on the audio thread: the meter.
+void SDLCALL MeasurePeak(void* data, Uint8* stream, int length) {
+    const std::span<const int16_t> mixed(reinterpret_cast<const int16_t*>(stream),
+                                         std::size_t(length) / sizeof(int16_t));
+    int peak = 0;
+    for (int16_t sample : mixed)
+        peak = std::max(peak, std::abs(int(sample)));
+    static_cast<std::atomic<float>*>(data)->store(float(peak) / 32768.0f, std::memory_order_relaxed);
+}
+
 } // namespace
 
 struct SdlMixerAudio::Device {
@@ -100,6 +111,7 @@ struct SdlMixerAudio::Device {
     // What every channel plays: silence, looped, which the effect replaces with the sound.
     std::vector<uint8_t> carrierBytes = std::vector<uint8_t>(std::size_t(kOutputChunkFrames) * 4, 0);
     Mix_Chunk* carrier = nullptr;
+    std::atomic<float> peak{0.0f};
     int rate = kOutputRate;
     uint32_t lastToken = 0;
 
@@ -127,6 +139,7 @@ SdlMixerAudio::SdlMixerAudio(World& world)
     Mix_QuerySpec(&_device->rate, &format, &outputChannels);
     Mix_AllocateChannels(kChannels);
     Mix_Volume(-1, MIX_MAX_VOLUME);
+    Mix_SetPostMix(&MeasurePeak, &_device->peak);
     _device->carrier = Mix_QuickLoad_RAW(_device->carrierBytes.data(), Uint32(_device->carrierBytes.size()));
     for (int index = 0; index < kChannels; ++index) {
         _device->channels[std::size_t(index)].index = index;
@@ -137,6 +150,7 @@ SdlMixerAudio::SdlMixerAudio(World& world)
 SdlMixerAudio::~SdlMixerAudio() {
     // Halting takes the mixer's lock and closing joins the audio thread: no effect runs after.
     Mix_HaltChannel(-1);
+    Mix_SetPostMix(nullptr, nullptr);
     Mix_FreeChunk(_device->carrier);
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -151,6 +165,10 @@ uint64_t SdlMixerAudio::RenderedFrames(SoundHandle sound) const {
     const Voice* voice = Find(sound);
     if (!voice || voice->channel < 0) return 0;
     return _device->channels[std::size_t(voice->channel)].rendered.load(std::memory_order_relaxed);
+}
+
+float SdlMixerAudio::OutputPeak() const {
+    return _device->peak.load(std::memory_order_relaxed);
 }
 
 std::size_t SdlMixerAudio::PendingEvents() const {

@@ -45,6 +45,8 @@ public:
     int OutputRate() const;
     // Output frames of the sound the audio thread has rendered so far; 0 for one that has ended.
     uint64_t RenderedFrames(SoundHandle sound) const;
+    // The loudest sample of the last buffer the device was given, 0 to 1: a meter of what is heard.
+    float OutputPeak() const;
     // Endings the audio thread has reported and the main thread not yet drained.
     std::size_t PendingEvents() const;
 
