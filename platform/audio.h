@@ -89,7 +89,8 @@ public:
     virtual void Stop() = 0;
     virtual void Pause() = 0;
     virtual void UnPause() = 0;
-    // Sounding or waiting out its delay, and not paused.
+    // Sounding or waiting out its delay, and not paused by Pause. A source out of play (disabled,
+    // or its object inactive) holds its sound and counts as playing.
     virtual bool IsPlaying() const = 0;
     virtual bool IsPaused() const = 0;
 

@@ -61,7 +61,10 @@ private:
         double elapsed = 0.0;
         double seconds = 0.0;
 
-        double Progress() const { return seconds > 0.0 ? elapsed / seconds : 1.0; }
+        // Frame times seldom add up to a fade's length exactly: a billionth short is over.
+        double Progress() const {
+            return seconds > 0.0 && elapsed < seconds * (1.0 - 1e-9) ? elapsed / seconds : 1.0;
+        }
         float Gain() const;
     };
 

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -91,10 +92,15 @@ protected:
         return world.CreateHierarchy(*world.ActiveScene(), name, build);
     }
 
-    // A frame of `seconds` of real time through the clock, as the game's loop runs them.
+    // `seconds` of real time through the clock, as the game's loop runs them: a frame, or frames of
+    // a tenth of a second for more (Tick counts a longer frame as a third of a second).
     void Tick(double seconds) {
-        clock.Advance(seconds);
-        world.Tick();
+        do {
+            const double frame = std::min(seconds, 0.1);
+            clock.Advance(frame);
+            world.Tick();
+            seconds -= frame;
+        } while (seconds > 1e-9);
     }
 
     MemoryKeyValueStore store;
