@@ -1,6 +1,7 @@
 #include "engine/headless_systems.h"
 
 #include "engine/audio/headless_audio.h"
+#include "engine/haptics/headless_haptics.h"
 #include "engine/physics/bullet_physics.h"
 #include "engine/render/headless_renderer.h"
 #include "engine/scene/world.h"
@@ -12,6 +13,7 @@ namespace rl {
 void RegisterHeadlessSystems(World& world) {
     world.AddSystem(std::make_unique<HeadlessRenderer>());
     world.AddSystem(std::make_unique<HeadlessAudio>());
+    world.AddSystem(std::make_unique<HeadlessHaptics>());
     world.AddSystem(std::make_unique<BulletPhysics>());
 }
 
