@@ -43,10 +43,7 @@ void AudioSource::StartClip(std::size_t clip) {
         return;
     }
     AudioSystem* audio = Audio();
-    if (!audio) {
-        log::Warning(this, "the world has no audio system; nothing plays");
-        return;
-    }
+    if (!audio) return; // a world made without sound (a tool's)
     SoundDesc desc;
     desc.clip = sound->Name();
     desc.group = _group;

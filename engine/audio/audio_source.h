@@ -8,6 +8,7 @@
 // What it holds in the audio is the sound it plays, from the play to its end or to OnDestroy.
 // Disabled (or on an inactive object) it pauses that sound and holds its delay, so that a pool
 // taking the object in and out makes and frees nothing.
+// In a world made without an audio system (a tool's, some tests') it plays nothing, quietly.
 
 #include "engine/assets/import/imported_assets.h"
 #include "engine/core/type_builder.h"

@@ -54,9 +54,9 @@ void MusicPlayer::CrossFadeTo(std::size_t track, double fadeSeconds) {
     FadeOut(fadeSeconds);
     AudioSystem* audio = Audio();
     const Music* music = _tracks[track].Get();
-    if (!audio || !music) {
-        log::Warning(this, "{}; track {} does not play",
-                     audio ? "the track is missing" : "the world has no audio system", track);
+    if (!audio) return; // a world made without sound (a tool's)
+    if (!music) {
+        log::Warning(this, "track {} of its list is missing; it does not play", track);
         return;
     }
     SoundDesc desc;

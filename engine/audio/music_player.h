@@ -8,6 +8,7 @@
 // As it wakes it fades in `_firstTrack` over `_fadeSeconds` when `_playOnAwake`. What it holds in
 // the audio is the track playing and the one fading out, until they end or OnDestroy; disabled, it
 // pauses both and holds the fade.
+// In a world made without an audio system (a tool's, some tests') it plays nothing, quietly.
 
 #include "engine/assets/import/imported_assets.h"
 #include "engine/core/type_builder.h"
