@@ -53,7 +53,8 @@ public:
     // A paused sound keeps its place and goes on from there when unpaused.
     virtual void SetPaused(SoundHandle sound, bool paused) = 0;
     virtual void SetPitch(SoundHandle sound, float pitch) = 0;
-    // Routes the sound to another group from now on.
+    // Routes the sound to another group from now on. Here and below, ArgumentError for a group that
+    // is none of the three.
     virtual void SetGroup(SoundHandle sound, AudioGroup group) = 0;
     // Started and neither ended nor stopped, paused or not.
     virtual bool IsPlaying(SoundHandle sound) const = 0;
@@ -99,6 +100,7 @@ public:
     virtual float Volume() const = 0;
     virtual void SetPitch(float pitch) = 0;
     virtual float Pitch() const = 0;
+    // ArgumentError for a group that is none of the three.
     virtual void SetGroup(AudioGroup group) = 0;
     virtual AudioGroup Group() const = 0;
     // From the next play.

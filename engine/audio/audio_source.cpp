@@ -1,6 +1,7 @@
 #include "engine/audio/audio_source.h"
 
 #include "engine/audio/audio_system.h"
+#include "engine/audio/designer_checks.h"
 #include "engine/core/errors.h"
 #include "engine/core/log.h"
 #include "engine/scene/world.h"
@@ -14,6 +15,9 @@ AudioSystem* AudioSource::Audio() const {
 }
 
 void AudioSource::Awake() {
+    _group = CheckedGroup(*this, "_group", _group);
+    _volume = CheckedVolume(*this, "_volume", _volume);
+    _pitch = CheckedPitch(*this, "_pitch", _pitch);
     if (_playOnAwake && !_clips.empty()) Play();
 }
 
@@ -95,6 +99,7 @@ void AudioSource::SetPitch(float pitch) {
 }
 
 void AudioSource::SetGroup(AudioGroup group) {
+    CheckAudioGroup(group);
     _group = group;
     if (AudioSystem* audio = Audio()) audio->SetGroup(_sound, _group);
 }

@@ -10,6 +10,7 @@ namespace rl {
 namespace {
 
 AudioSystem::Voice VoiceOf(const SoundDesc& desc) {
+    CheckAudioGroup(desc.group);
     AudioSystem::Voice voice;
     voice.clip = desc.clip;
     voice.group = desc.group;
@@ -116,6 +117,7 @@ void AudioSystem::SetPitch(SoundHandle sound, float pitch) {
 }
 
 void AudioSystem::SetGroup(SoundHandle sound, AudioGroup group) {
+    CheckAudioGroup(group);
     if (Voice* voice = _voices.Find(sound)) {
         voice->group = group;
         Refresh(*voice);

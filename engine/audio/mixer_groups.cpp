@@ -27,6 +27,16 @@ bool PausesWhileFrozen(AudioGroup group) {
     return group == AudioGroup::Effects;
 }
 
+bool IsAudioGroup(AudioGroup group) {
+    return group == AudioGroup::Master || group == AudioGroup::Music || group == AudioGroup::Effects;
+}
+
+void CheckAudioGroup(AudioGroup group) {
+    if (!IsAudioGroup(group))
+        throw ArgumentError(
+            fmt::format("expected an audio group (Master, Music or Effects), found {}", int(group)));
+}
+
 double GroupDeltaTime(const FrameTime& time, AudioGroup group) {
     return PausesWhileFrozen(group) ? time.deltaTime : time.unscaledDeltaTime;
 }

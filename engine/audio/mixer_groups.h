@@ -21,12 +21,17 @@ float ClampedPitch(float pitch);
 
 // Effects follow game time and pause while it stands still; Music and Master play on.
 bool PausesWhileFrozen(AudioGroup group);
+// Master, Music or Effects: designer data can make other values, from names joined as flags.
+bool IsAudioGroup(AudioGroup group);
+// ArgumentError naming `group` unless IsAudioGroup.
+void CheckAudioGroup(AudioGroup group);
 // The seconds of the frame as a group counts them: game time for Effects, real time for the others.
 double GroupDeltaTime(const FrameTime& time, AudioGroup group);
 
 class MixerGroups {
 public:
-    // Clamped from the muted level to 0 dB; a value that is not a number mutes.
+    // Clamped from the muted level to 0 dB; a value that is not a number mutes. Every call taking a
+    // group throws ArgumentError for one that is none of the three.
     void SetVolumeDb(AudioGroup group, float decibels);
     float VolumeDb(AudioGroup group) const { return _decibels[Index(group)]; }
     // ArgumentError outside kMinMutedLevelDb to kMaxMutedLevelDb; muted groups stay muted.
@@ -37,7 +42,10 @@ public:
     float GainOf(AudioGroup group) const;
 
 private:
-    static std::size_t Index(AudioGroup group) { return static_cast<std::size_t>(group); }
+    static std::size_t Index(AudioGroup group) {
+        CheckAudioGroup(group);
+        return static_cast<std::size_t>(group);
+    }
 
     float _mutedLevelDb = kDefaultMutedLevelDb;
     std::array<float, 3> _decibels{0.0f, 0.0f, 0.0f};

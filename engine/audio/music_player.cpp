@@ -3,6 +3,7 @@
 #include "engine/assets/import/import_error.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/cross_fade.h"
+#include "engine/audio/designer_checks.h"
 #include "engine/core/errors.h"
 #include "engine/core/log.h"
 #include "engine/scene/world.h"
@@ -30,6 +31,7 @@ AudioSystem* MusicPlayer::Audio() const {
 }
 
 void MusicPlayer::Awake() {
+    _volume = CheckedVolume(*this, "_volume", _volume);
     if (!_playOnAwake || _tracks.empty()) return;
     if (_firstTrack < 0 || std::size_t(_firstTrack) >= _tracks.size()) {
         log::Error(this, "_firstTrack: expected a track of its list, 0 to {}, found {}; no music plays",

@@ -6,6 +6,7 @@
 #include "engine/core/errors.h"
 #include "tests/engine/audio/audio_fixtures.h"
 #include "tests/game/frame/entities/designer_field.h"
+#include "tests/support/log_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -196,6 +197,50 @@ TEST_F(AudioSourceTest, OutOfPlayItsDelayIsHeldAndADisabledSourceWakesPaused) {
     EXPECT_FALSE(audio->Find(disabled.PlayingSound())->running);
     disabled.SetEnabled(true);
     EXPECT_TRUE(audio->Find(disabled.PlayingSound())->running);
+}
+
+TEST_F(AudioSourceTest, DesignerValuesTheMixerWouldRefuseAreReportedAndPutRight) {
+    struct Case {
+        const char* field;
+        AudioGroup group;
+        float volume;
+        float pitch;
+        AudioGroup playedGroup;
+        float playedVolume;
+        float playedPitch;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {"_group: expected Master, Music or Effects, found 3", AudioGroup(3), 1.0f, 1.0f, AudioGroup::Effects,
+         1.0f, 1.0f},
+        {"_volume: expected a volume from 0 to 1, found 5", AudioGroup::Music, 5.0f, 1.0f, AudioGroup::Music,
+         1.0f, 1.0f},
+        {"_volume: expected a volume from 0 to 1, found nan", AudioGroup::Music, nan, 1.0f, AudioGroup::Music,
+         0.0f, 1.0f},
+        {"_pitch: expected a pitch from 0.25 to 4, found 0", AudioGroup::Effects, 1.0f, 0.0f,
+         AudioGroup::Effects, 1.0f, kMinPitch},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        const LogCapture log;
+        AudioSource* made = nullptr;
+        Build("Car", [&](GameObject& car) {
+            made = &car.AddComponent<AudioSource>([&](AudioSource& source) {
+                SetDesignerField(source, "_clips", std::vector<Ref<Sound>>{{horn, horn->Id()}});
+                SetDesignerField(source, "_group", c.group);
+                SetDesignerField(source, "_volume", c.volume);
+                SetDesignerField(source, "_pitch", c.pitch);
+                SetDesignerField(source, "_playOnAwake", true);
+            });
+        });
+        ASSERT_EQ(log.LinesAt("error").size(), 1u);
+        EXPECT_TRUE(log.Contains("[Car (AudioSource)] " + std::string(c.field)));
+        const AudioSystem::Voice& voice = *Playing(*made);
+        EXPECT_EQ(voice.group, c.playedGroup);
+        EXPECT_EQ(voice.volume, c.playedVolume);
+        EXPECT_EQ(voice.pitch, c.playedPitch);
+    }
+    EXPECT_THROW(BuildSource({}).SetGroup(AudioGroup(3)), ArgumentError);
 }
 
 } // namespace

@@ -67,5 +67,14 @@ TEST(MixerGroupsTest, AMutedGroupStaysMutedWhenTheMutedLevelMoves) {
     }
 }
 
+TEST(MixerGroupsTest, AValueThatIsNoGroupIsRefused) {
+    MixerGroups groups;
+    const AudioGroup both = AudioGroup(3); // "Music|Effects" in designer data
+    EXPECT_THROW(groups.SetVolumeDb(both, -6.0f), ArgumentError);
+    EXPECT_THROW(groups.VolumeDb(both), ArgumentError);
+    EXPECT_THROW(groups.GainOf(both), ArgumentError);
+    EXPECT_EQ(groups.GainOf(AudioGroup::Effects), 1.0f);
+}
+
 } // namespace
 } // namespace rl::test
