@@ -112,16 +112,18 @@ void MusicPlayer::Silence(std::optional<Fade>& fade) {
     fade.reset();
 }
 
-void MusicPlayer::OnEnable() {
+void MusicPlayer::SetTracksPaused(bool paused) {
     if (AudioSystem* audio = Audio())
         for (std::optional<Fade>* fade : {&_incoming, &_outgoing})
-            if (*fade) audio->SetPaused((*fade)->sound, false);
+            if (*fade) audio->SetPaused((*fade)->sound, paused);
+}
+
+void MusicPlayer::OnEnable() {
+    SetTracksPaused(false);
 }
 
 void MusicPlayer::OnDisable() {
-    if (AudioSystem* audio = Audio())
-        for (std::optional<Fade>* fade : {&_incoming, &_outgoing})
-            if (*fade) audio->SetPaused((*fade)->sound, true);
+    SetTracksPaused(true);
 }
 
 void MusicPlayer::OnDestroy() {

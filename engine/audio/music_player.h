@@ -73,6 +73,7 @@ private:
     // Sets the gains the fades are at, and lets go of a track that has faded out or ended.
     void Apply();
     void Silence(std::optional<Fade>& fade);
+    void SetTracksPaused(bool paused);
 
     std::vector<Ref<Music>> _tracks;
     bool _playOnAwake = true;

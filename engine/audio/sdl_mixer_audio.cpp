@@ -42,7 +42,7 @@ std::string SdlError() {
 // channel is halted (its effect unregistered); Mix_RegisterEffect and Mix_PlayChannel then take
 // the mixer's lock, which the audio thread holds while it mixes, and so publish them. While it
 // plays only the atomics change.
-struct Channel {
+struct MixerChannel {
     // [SECTION] Read by the audio thread
     int index = 0;
     AudioEventQueue* events = nullptr;
@@ -67,7 +67,7 @@ namespace {
 
 // The effect: renders the channel's sound over the carrier's silence. On the audio thread.
 void SDLCALL RenderChannel(int /*channel*/, void* stream, int length, void* data) {
-    Channel& channel = *static_cast<Channel*>(data);
+    MixerChannel& channel = *static_cast<MixerChannel*>(data);
     const std::span<int16_t> out(static_cast<int16_t*>(stream), std::size_t(length) / sizeof(int16_t));
     const bool running = channel.running.load(std::memory_order_acquire);
     // A pause fades out over one buffer rather than click; then the sound holds its place.
@@ -106,7 +106,7 @@ void SDLCALL MeasurePeak(void* data, Uint8* stream, int length) {
 } // namespace
 
 struct SdlMixerAudio::Device {
-    std::array<Channel, kChannels> channels;
+    std::array<MixerChannel, kChannels> channels;
     AudioEventQueue events;
     // What every channel plays: silence, looped, which the effect replaces with the sound.
     std::vector<uint8_t> carrierBytes = std::vector<uint8_t>(std::size_t(kOutputChunkFrames) * 4, 0);
@@ -115,8 +115,8 @@ struct SdlMixerAudio::Device {
     int rate = kOutputRate;
     uint32_t lastToken = 0;
 
-    Channel* FreeChannel() {
-        for (Channel& channel : channels)
+    MixerChannel* FreeChannel() {
+        for (MixerChannel& channel : channels)
             if (channel.owner.IsNull()) return &channel;
         return nullptr;
     }
@@ -176,7 +176,7 @@ std::size_t SdlMixerAudio::PendingEvents() const {
 }
 
 bool SdlMixerAudio::StartOutput(SoundHandle sound, Voice& voice, std::unique_ptr<MusicStream> stream) {
-    Channel* channel = _device->FreeChannel();
+    MixerChannel* channel = _device->FreeChannel();
     if (!channel) return false;
     channel->owner = sound;
     channel->token = ++_device->lastToken;
@@ -212,7 +212,7 @@ bool SdlMixerAudio::StartOutput(SoundHandle sound, Voice& voice, std::unique_ptr
 
 void SdlMixerAudio::StopOutput(Voice& voice) {
     if (voice.channel < 0) return;
-    Channel& channel = _device->channels[std::size_t(voice.channel)];
+    MixerChannel& channel = _device->channels[std::size_t(voice.channel)];
     Mix_HaltChannel(channel.index);          // a playing channel's effect goes with it
     Mix_UnregisterAllEffects(channel.index); // one that never started
     channel.owner = {};
@@ -224,7 +224,7 @@ void SdlMixerAudio::StopOutput(Voice& voice) {
 
 void SdlMixerAudio::UpdateOutput(const Voice& voice) {
     if (voice.channel < 0) return;
-    Channel& channel = _device->channels[std::size_t(voice.channel)];
+    MixerChannel& channel = _device->channels[std::size_t(voice.channel)];
     channel.gain.store(GainOf(voice), std::memory_order_relaxed);
     if (voice.data && voice.data->sampleRate > 0)
         channel.step.store(double(voice.pitch) * voice.data->sampleRate / _device->rate,
@@ -271,12 +271,12 @@ void SdlMixerAudio::GiveUpOn(const std::string& clip, const std::string& why) {
 
 void SdlMixerAudio::PumpOutput(World& /*world*/, bool frameEnd) {
     for (const SoundFinished& finished : _device->events.Drain()) {
-        const Channel& channel = _device->channels[std::size_t(finished.channel)];
+        const MixerChannel& channel = _device->channels[std::size_t(finished.channel)];
         if (channel.token == finished.token) EndVoice(channel.owner);
     }
     std::erase_if(_loading, [](const auto& entry) { return entry.second.IsDone(); });
     if (!frameEnd) return;
-    for (Channel& channel : _device->channels) {
+    for (MixerChannel& channel : _device->channels) {
         if (!channel.feeder) continue;
         try {
             channel.feeder->Fill();

@@ -161,11 +161,11 @@ std::vector<int16_t> Crash() {
     const std::array<double, 4> ring{1231.0, 1867.0, 2653.0, 3309.0};
     for (std::size_t i = 0; i < mix.size(); ++i) {
         const double t = Seconds(i);
-        const double burst = body(noise.Next()) * std::exp(-t * 5.0);
-        const double late = t >= 0.12 ? debris(noise.Next()) * 0.5 * std::exp(-(t - 0.12) * 9.0) : 0.0;
+        const double burst = 3.0 * body(noise.Next()) * std::exp(-t * 5.0);
+        const double late = t >= 0.12 ? debris(noise.Next()) * 1.5 * std::exp(-(t - 0.12) * 9.0) : 0.0;
         // The thump drops from 90 Hz towards 40 Hz.
         const double thumpPhase = kTwoPi * (40.0 * t + 50.0 / 12.0 * (1.0 - std::exp(-t * 12.0)));
-        const double thump = std::sin(thumpPhase) * std::exp(-t * 8.0) * 1.5;
+        const double thump = std::sin(thumpPhase) * std::exp(-t * 8.0) * 1.2;
         double metal = 0.0;
         for (std::size_t k = 0; k < ring.size(); ++k)
             metal += std::sin(kTwoPi * ring[k] * t) * std::exp(-t * (6.0 + 1.5 * double(k))) * 0.12;
