@@ -1,6 +1,7 @@
 #include "engine/audio/audio_system.h"
 
 #include "engine/core/errors.h"
+#include "engine/core/escape_for_display.h"
 #include "engine/core/log.h"
 #include "engine/scene/world.h"
 
@@ -60,9 +61,9 @@ SoundHandle AudioSystem::Start(Voice voice, std::unique_ptr<MusicStream> stream)
     if (!StartOutput(sound, started, std::move(stream))) {
         if (!_warnedOfNoRoom)
             log::Warning(nullptr,
-                         "The audio output has no room for another sound; \"{}\" is not played, nor are "
+                         "The audio output has no room for another sound; {} is not played, nor are "
                          "others while it is full.",
-                         started.clip);
+                         EscapeForDisplay(Quoted(started.clip)));
         _warnedOfNoRoom = true;
         _voices.Erase(sound);
         return {};

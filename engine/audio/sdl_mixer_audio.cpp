@@ -1,6 +1,7 @@
 #include "engine/audio/sdl_mixer_audio.h"
 
 #include "engine/assets/content.h"
+#include "engine/assets/content_path.h"
 #include "engine/assets/import/import_error.h"
 #include "engine/assets/import/imported_assets.h"
 #include "engine/assets/import/importers.h"
@@ -9,6 +10,7 @@
 #include "engine/audio/resampler.h"
 #include "engine/audio/stream_feeder.h"
 #include "engine/core/errors.h"
+#include "engine/core/escape_for_display.h"
 #include "engine/core/log.h"
 #include "engine/scene/world.h"
 
@@ -251,6 +253,9 @@ void SdlMixerAudio::RequestClip(SoundHandle sound, Voice& voice) {
     ClipLoad& load = _loading[clip];
     if (load.IsEmpty())
         load = _world.Loader().Load("sound:" + clip, [root, clip, decode = importer->decode] {
+            // A path from code, unlike designer data's, has not been checked yet.
+            if (std::string problem = ContentPathProblem(root, clip); !problem.empty())
+                throw ImportError(problem);
             return std::static_pointer_cast<const SoundData>(decode(root, clip));
         });
     load.OnCompleted([this, sound, clip](const ClipLoad& done) { ClipLoaded(sound, clip, done); });
@@ -266,7 +271,8 @@ void SdlMixerAudio::ClipLoaded(SoundHandle sound, const std::string& clip, const
 }
 
 void SdlMixerAudio::GiveUpOn(const std::string& clip, const std::string& why) {
-    if (_unplayable.insert(clip).second) log::Error(nullptr, "The sound \"{}\" cannot play: {}", clip, why);
+    if (_unplayable.insert(clip).second)
+        log::Error(nullptr, "{}", EscapeForDisplay("The sound " + Quoted(clip) + " cannot play: " + why));
 }
 
 void SdlMixerAudio::PumpOutput(World& /*world*/, bool frameEnd) {

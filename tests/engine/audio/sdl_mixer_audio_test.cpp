@@ -206,7 +206,9 @@ TEST_F(PlayByPathTest, AClipThatCannotPlayIsReportedOnceAndEnds) {
     };
     const Case cases[] = {{"sounds/missing.wav", "\"sounds/missing.wav\" cannot play"},
                           {"sounds/broken.wav", "\"sounds/broken.wav\" cannot play"},
-                          {"sounds/notes.txt", "it is not a sound file"}};
+                          {"sounds/notes.txt", "it is not a sound file"},
+                          {"../beep.wav", "\"../beep.wav\" cannot play: expected"},
+                          {"sounds/\x1b[31mred\n.wav", "\"sounds/\\x1b[31mred\\n.wav\" cannot play"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.clip);
         const LogCapture log;
