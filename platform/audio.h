@@ -46,7 +46,8 @@ public:
 
     // Starts `clip`, a content path ("sounds/horn.wav"), in the Effects group. A looping sound
     // plays until stopped; the caller stops it at the latest in its OnDestroy. ArgumentError for an
-    // empty path.
+    // empty path. A clip that cannot be played (missing, not a sound, outside the content folder)
+    // is logged once, and its sounds end.
     virtual SoundHandle Play(std::string_view clip, float volume, bool loop) = 0;
     virtual void Stop(SoundHandle sound) = 0;
     virtual void SetVolume(SoundHandle sound, float volume) = 0;
@@ -64,7 +65,8 @@ public:
     virtual void SetGroupVolumeDb(AudioGroup group, float decibels) = 0;
     virtual float GroupVolumeDb(AudioGroup group) const = 0;
     // ArgumentError outside kMinMutedLevelDb to kMaxMutedLevelDb. A group that was muted stays
-    // muted (it moves to the new level); one above the new level keeps its volume.
+    // muted (it moves to the new level), as does one at or below the new level; one above it keeps
+    // its volume.
     virtual void SetMutedLevelDb(float decibels) = 0;
     virtual float MutedLevelDb() const = 0;
 
