@@ -42,7 +42,8 @@ void AudioSource::PlayClip(std::size_t clip, double delaySeconds) {
 void AudioSource::StartClip(std::size_t clip) {
     _waitingClip.reset();
     const Sound* sound = _clips[clip].Get();
-    if (!sound) {
+    // A Sound named in a JSON file of its own, not imported, has no samples.
+    if (!sound || !sound->SharedData()) {
         log::Warning(this, "clip {} of its list is missing; nothing plays", clip);
         return;
     }

@@ -56,8 +56,8 @@ void MusicPlayer::CrossFadeTo(std::size_t track, double fadeSeconds) {
     FadeOut(fadeSeconds);
     AudioSystem* audio = Audio();
     const Music* music = _tracks[track].Get();
-    if (!audio) return; // a world made without sound (a tool's)
-    if (!music) {
+    if (!audio) return;                   // a world made without sound (a tool's)
+    if (!music || !music->SharedData()) { // a Music named in a JSON file of its own has no file
         log::Warning(this, "track {} of its list is missing; it does not play", track);
         return;
     }

@@ -147,6 +147,23 @@ TEST_F(AudioSourceTest, AClipThatDoesNotLoopEndsByItself) {
     EXPECT_EQ(audio->PlayingCount(), 0u);
 }
 
+TEST_F(AudioSourceTest, AClipThatIsMissingOrHasNoSamplesPlaysNothingWithAWarning) {
+    // A Sound named by a JSON file of its own ({"asset": "Sound"}) is made, but holds no samples.
+    Sound& unimported = world.CreateAsset<Sound>("sounds/fake.json");
+    Setup setup;
+    setup.clips = {&unimported, horn};
+    AudioSource& source = BuildSource(setup);
+    const LogCapture log;
+    source.PlayClip(0, 0.0);
+    EXPECT_FALSE(source.IsPlaying());
+    world.DestroyAsset(*horn);
+    source.PlayClip(1, 0.0);
+    EXPECT_FALSE(source.IsPlaying());
+    EXPECT_EQ(log.LinesAt("warning").size(), 2u);
+    EXPECT_TRUE(log.Contains("[Car (AudioSource)] clip 1 of its list is missing"));
+    EXPECT_EQ(audio->PlayingCount(), 0u);
+}
+
 TEST_F(AudioSourceTest, ItHoldsOneSoundFromAwakeToOnDestroyPausedWhileOutOfPlay) {
     Setup setup;
     setup.playOnAwake = true;

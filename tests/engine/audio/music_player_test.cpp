@@ -6,6 +6,7 @@
 #include "engine/core/errors.h"
 #include "tests/engine/audio/audio_fixtures.h"
 #include "tests/game/frame/entities/designer_field.h"
+#include "tests/support/log_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -123,6 +124,17 @@ TEST_F(MusicPlayerTest, ACrossFadeInTheMiddleOfAnotherFadesOutFromWhereItWas) {
     Tick(0.5);
     EXPECT_NEAR(VolumeOf(race), 0.5f, 0.002f) << "0.707 along the fade-out's curve";
     EXPECT_EQ(audio->PlayingCount(), 2u);
+}
+
+TEST_F(MusicPlayerTest, ATrackWithoutAFilePlaysNothingWithAWarning) {
+    MusicPlayer& player = BuildPlayer(false, 0.0);
+    Music& unimported = world.CreateAsset<Music>("music/fake.json");
+    SetDesignerField(player, "_tracks", std::vector<Ref<Music>>{{&unimported, unimported.Id()}});
+    const LogCapture log;
+    player.CrossFadeTo(0, 0.5);
+    EXPECT_EQ(player.CurrentTrack(), IMusicPlayer::kNoTrack);
+    EXPECT_TRUE(log.Contains("[Music (MusicPlayer)] track 0 of its list is missing"));
+    EXPECT_EQ(audio->PlayingCount(), 0u);
 }
 
 TEST_F(MusicPlayerTest, OutOfPlayItPausesItsTracksAndHoldsTheFade) {
