@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 CTEST_JOBS ?= $(JOBS)
 
-.PHONY: setup play test test-sanitized release bench fuzz format clean
+.PHONY: setup play test test-sanitized release bench fuzz format sounds clean
 
 setup:
 	bash scripts/install-deps.sh
@@ -35,6 +35,12 @@ bench: setup
 # Each fuzz target for FUZZ_SECONDS (default 600); `bash scripts/fuzz.sh smoke` is CI's short run.
 fuzz: setup
 	bash scripts/fuzz.sh
+
+# Writes the synthesised sounds (tools/sound_synth) into content/sounds again.
+sounds: setup
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS) --target ridgeline_make_sounds
+	./build/release/tools/ridgeline_make_sounds content/sounds
 
 format:
 	git ls-files '*.h' '*.cpp' | xargs clang-format -i

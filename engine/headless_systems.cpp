@@ -2,6 +2,7 @@
 
 #include "engine/audio/headless_audio.h"
 #include "engine/camera/camera_rig.h"
+#include "engine/haptics/headless_haptics.h"
 #include "engine/physics/bullet_physics.h"
 #include "engine/render/headless_renderer.h"
 #include "engine/scene/world.h"
@@ -14,6 +15,7 @@ namespace rl {
 void RegisterHeadlessSystems(World& world) {
     world.AddSystem(std::make_unique<HeadlessRenderer>());
     world.AddSystem(std::make_unique<HeadlessAudio>());
+    world.AddSystem(std::make_unique<HeadlessHaptics>());
     world.AddSystem(std::make_unique<BulletPhysics>());
     world.AddSystem(std::make_unique<CameraRig>());
     world.AddSystem(std::make_unique<VideoSystem>(world));

@@ -1,6 +1,7 @@
 #include "engine/register_engine_types.h"
 
 #include "engine/assets/register_asset_types.h"
+#include "engine/audio/register_audio_types.h"
 #include "engine/camera/register_camera_types.h"
 #include "engine/particles/register_particle_types.h"
 #include "engine/physics/register_physics_types.h"
@@ -15,6 +16,7 @@ void RegisterEngineTypes() {
     RegisterCameraTypes();
     RegisterParticleTypes();
     RegisterPhysicsTypes();
+    RegisterAudioTypes();
     RegisterVideoFiles();
 }
 

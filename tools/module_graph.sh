@@ -41,6 +41,8 @@ library_of() {
         pugixml.hpp) echo pugixml ;;
         openssl/*) echo OpenSSL ;;
         sqlite3.h) echo SQLite ;;
+        SDL.h) echo SDL2 ;;
+        SDL_mixer.h) echo SDL2_mixer ;;
         *) ;;
     esac
 }

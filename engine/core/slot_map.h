@@ -50,6 +50,13 @@ public:
             if (_slots[index].value && doomed(*_slots[index].value)) EraseAt(index);
     }
 
+    // Calls `f(value)` for every value, in slot order.
+    template <class F>
+    void ForEach(F f) {
+        for (Slot& slot : _slots)
+            if (slot.value) f(*slot.value);
+    }
+
     T* Find(H handle) {
         if (handle.index >= _slots.size()) return nullptr;
         Slot& slot = _slots[handle.index];

@@ -5,12 +5,12 @@
 // (import_store.h) makes it, named by that path, and destroys it with the last template or scene
 // that refers to it. What it holds is what its importer made of the file, and does not change.
 
-#include "engine/scene/asset.h"
 #include "engine/assets/import/font_import.h"
 #include "engine/assets/import/image_import.h"
 #include "engine/assets/import/model_import.h"
 #include "engine/assets/import/sound_import.h"
 #include "engine/core/type_builder.h"
+#include "engine/scene/asset.h"
 
 #include <map>
 #include <memory>
@@ -23,6 +23,8 @@ class ImportedAsset : public Asset {
 public:
     using DataType = D;
     const D& Data() const { return *_data; }
+    // Shared, for a holder that may outlive the asset: a sound the audio thread is still reading.
+    const std::shared_ptr<const D>& SharedData() const { return _data; }
 
 protected:
     ImportedAsset() = default;

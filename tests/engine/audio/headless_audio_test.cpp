@@ -1,9 +1,10 @@
-// The headless audio keeps what it is asked to play: sounds that do not loop end with their
-// frame, looping ones play until stopped, volumes stay in range, and a handle to a sound that has
-// ended is harmless.
+// The headless audio keeps what it is asked to play: sounds without a length that do not loop end
+// with their frame, ones with samples when they would have played out, looping ones play until
+// stopped, volumes stay in range, and a handle to a sound that has ended is harmless.
 
 #include "engine/audio/headless_audio.h"
 #include "engine/core/errors.h"
+#include "tests/engine/audio/audio_fixtures.h"
 #include "tests/support/world_fixture.h"
 
 #include <gtest/gtest.h>
@@ -75,6 +76,35 @@ TEST_F(HeadlessAudioTest, VolumesAreClampedToSilentAndFull) {
 TEST_F(HeadlessAudioTest, ASoundWithoutAClipIsRefused) {
     EXPECT_THROW(Audio().Play("", 1.0f, false), ArgumentError);
     EXPECT_EQ(counts->StartedCount(), 0u);
+}
+
+TEST_F(HeadlessAudioTest, ASoundWithSamplesLastsItsLengthAtItsPitchInItsGroupsTime) {
+    world.Time().fixedDeltaTime = 1.0; // whole frames of game time, however long
+    struct Case {
+        AudioGroup group;
+        float pitch;
+        double timeScale;
+        bool playingAfterQuarterSecond;
+        bool playingAfterHalfSecond;
+    };
+    const Case cases[] = {{AudioGroup::Effects, 1.0f, 1.0, true, false},
+                          {AudioGroup::Effects, 2.0f, 1.0, false, false},
+                          {AudioGroup::Effects, 0.5f, 1.0, true, true},
+                          {AudioGroup::Effects, 1.0f, 0.0, true, true}, // a frozen game holds effects
+                          {AudioGroup::Music, 1.0f, 0.0, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << int(c.group) << " at pitch " << c.pitch << ", time scale " << c.timeScale);
+        world.Time().timeScale = c.timeScale;
+        SoundDesc desc{"sounds/horn.wav", c.group};
+        desc.pitch = c.pitch;
+        const SoundHandle horn = counts->PlaySound(Sine(440.0, 0.4), desc);
+        world.Step(0.25);
+        EXPECT_EQ(Audio().IsPlaying(horn), c.playingAfterQuarterSecond);
+        world.Step(0.25);
+        EXPECT_EQ(Audio().IsPlaying(horn), c.playingAfterHalfSecond);
+        Audio().Stop(horn);
+    }
 }
 
 } // namespace
