@@ -2,6 +2,9 @@
 
 #include "engine/render/headless_camera_rig.h"
 #include "engine/render/headless_particles.h"
+#include "engine/render/lighting.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
 
 namespace rl {
 
@@ -11,6 +14,14 @@ void RegisterRenderTypes() {
     DefineInterface<ICameraNoise>("ICameraNoise");
     DefineType<HeadlessParticleSystem>("HeadlessParticleSystem");
     DefineType<HeadlessVirtualCamera>("HeadlessVirtualCamera");
+
+    DefineEnum<MaterialShader>("MaterialShader", {{"Lit", 0}, {"Unlit", 1}, {"Sky", 2}});
+    DefineType<Material>("Material");
+    RegisterPrimitiveMeshReader();
+    RegisterFogSettingsReader();
+    DefineType<MeshRenderer>("MeshRenderer");
+    DefineType<DirectionalLight>("DirectionalLight");
+    DefineType<RenderEnvironment>("RenderEnvironment");
 }
 
 } // namespace rl
