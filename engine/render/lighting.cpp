@@ -4,7 +4,7 @@
 #include "engine/core/errors.h"
 #include "engine/render/render_system.h"
 
-#include <cmath>
+#include <fmt/format.h>
 
 namespace rl {
 namespace {
@@ -13,10 +13,10 @@ std::optional<StructProblem> CheckFog(const FogSettings& fog) {
     if (!(fog.Start >= 0.0f))
         return StructProblem{"Start",
                              "expected the metres from the camera where the fog starts, 0 or more, found " +
-                                 std::to_string(fog.Start)};
+                                 fmt::format("{}", fog.Start)};
     if (!(fog.End > fog.Start))
         return StructProblem{"End", "expected the metres where the fog is whole, past its Start (" +
-                                        std::to_string(fog.Start) + "), found " + std::to_string(fog.End)};
+                                        fmt::format("{}), found {}", fog.Start, fog.End)};
     return std::nullopt;
 }
 

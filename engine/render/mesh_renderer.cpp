@@ -4,6 +4,8 @@
 #include "engine/core/errors.h"
 #include "engine/render/render_system.h"
 
+#include <fmt/format.h>
+
 #include <string>
 
 namespace rl {
@@ -13,10 +15,9 @@ const MaterialValues kDefaultMaterial;
 
 std::optional<StructProblem> CheckPrimitive(const PrimitiveMesh& primitive) {
     if (std::optional<std::string> problem = PrimitiveSizeProblem(primitive.Kind, primitive.Size))
-        return StructProblem{
-            "Size", "expected a size a " + std::string(PrimitiveKindName(primitive.Kind)) + " can have (" +
-                        *problem + "), found [" + std::to_string(primitive.Size.x) + ", " +
-                        std::to_string(primitive.Size.y) + ", " + std::to_string(primitive.Size.z) + "]"};
+        return StructProblem{"Size", fmt::format("expected a size a {} can have ({}), found [{}, {}, {}]",
+                                                 PrimitiveKindName(primitive.Kind), *problem,
+                                                 primitive.Size.x, primitive.Size.y, primitive.Size.z)};
     return std::nullopt;
 }
 
