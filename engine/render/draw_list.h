@@ -35,6 +35,10 @@ struct MeshSource {
     }
 };
 
+struct MeshSourceHash {
+    std::size_t operator()(const MeshSource& mesh) const;
+};
+
 // Which image a batch is textured with: an Image asset's (index -1) or one of a Model's; none
 // when `owner` is null.
 struct TextureSource {

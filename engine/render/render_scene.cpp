@@ -37,14 +37,19 @@ MaterialValues DefaultSky() {
 
 } // namespace
 
-std::size_t BatchKeyHash::operator()(const BatchKey& key) const {
+std::size_t MeshSourceHash::operator()(const MeshSource& mesh) const {
     std::size_t hash = 0;
-    Mix(hash, static_cast<std::size_t>(key.mesh.kind) << 8 | static_cast<std::size_t>(key.mesh.primitive));
+    Mix(hash, static_cast<std::size_t>(mesh.kind) << 8 | static_cast<std::size_t>(mesh.primitive));
     for (int axis = 0; axis < 3; ++axis)
-        Mix(hash, std::bit_cast<uint32_t>(key.mesh.shapeSize[axis]));
-    Mix(hash, std::size_t(key.mesh.model.index) << 32 | key.mesh.model.generation);
-    Mix(hash, std::size_t(key.mesh.created.index) << 32 | key.mesh.created.generation);
-    Mix(hash, key.mesh.meshIndex);
+        Mix(hash, std::bit_cast<uint32_t>(mesh.shapeSize[axis]));
+    Mix(hash, std::size_t(mesh.model.index) << 32 | mesh.model.generation);
+    Mix(hash, std::size_t(mesh.created.index) << 32 | mesh.created.generation);
+    Mix(hash, mesh.meshIndex);
+    return hash;
+}
+
+std::size_t BatchKeyHash::operator()(const BatchKey& key) const {
+    std::size_t hash = MeshSourceHash{}(key.mesh);
     Mix(hash, std::size_t(key.texture.owner.index) << 32 | key.texture.owner.generation);
     Mix(hash, static_cast<std::size_t>(key.texture.index + 1) << 8 |
                   static_cast<std::size_t>(key.shader) << 1 | static_cast<std::size_t>(key.castsShadows));
