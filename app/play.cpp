@@ -53,7 +53,8 @@ int RunGame(World& world, int frames, const std::function<void(int frame)>& runF
                       world.Time().unscaledTime);
         }
     }
-    log::Info(nullptr, "Ran {} frames ({:.2f} s of game time)", world.Time().frameCount, world.Time().time);
+    log::Info(nullptr, "Ran {} frames ({:.2f} s of game time, {:.2f} s of real time)", world.Time().frameCount,
+              world.Time().time, world.Time().unscaledTime);
     // Whatever ended the run with a failure has said why.
     if (world.ExitCode() != 0) return world.ExitCode();
     world.Quit();

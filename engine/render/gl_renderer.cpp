@@ -9,6 +9,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <glm/gtc/matrix_transform.hpp>
@@ -44,11 +45,12 @@ GLuint Compile(GLenum stage, const std::string& source, const char* name) {
                              " shader does not compile: " + log.c_str());
 }
 
-GLuint Link(bool gles, const char* name, std::string_view vertex, std::string_view fragment) {
-    const GLuint vs = Compile(GL_VERTEX_SHADER, shaders::ShaderSource(gles, vertex), name);
+GLuint Link(bool gles, const char* name, std::string_view vertex, std::string_view fragment,
+            const std::string& defines) {
+    const GLuint vs = Compile(GL_VERTEX_SHADER, shaders::ShaderSource(gles, vertex, defines), name);
     GLuint fs = 0;
     try {
-        fs = Compile(GL_FRAGMENT_SHADER, shaders::ShaderSource(gles, fragment), name);
+        fs = Compile(GL_FRAGMENT_SHADER, shaders::ShaderSource(gles, fragment, defines), name);
     } catch (...) {
         glDeleteShader(vs);
         throw;
@@ -74,8 +76,9 @@ GLuint Link(bool gles, const char* name, std::string_view vertex, std::string_vi
 class Program {
 public:
     Program() = default;
-    Program(bool gles, const char* name, std::string_view vertex, std::string_view fragment)
-        : _id(Link(gles, name, vertex, fragment)) {}
+    Program(bool gles, const char* name, std::string_view vertex, std::string_view fragment,
+            const std::string& defines = {})
+        : _id(Link(gles, name, vertex, fragment, defines)) {}
     Program(Program&& other) noexcept
         : _id(std::exchange(other._id, 0))
         , _locations(std::move(other._locations)) {}
@@ -84,6 +87,7 @@ public:
         std::swap(_locations, other._locations);
         return *this;
     }
+    explicit operator bool() const { return _id != 0; }
     ~Program() {
         if (_id) glDeleteProgram(_id);
     }
@@ -123,7 +127,8 @@ void DeleteMesh(GpuMesh& mesh) {
     glDeleteBuffers(1, &mesh.indices);
 }
 
-// `mirrorX` takes a glTF file's right-handed frame to the engine's left-handed one.
+// `mirrorX` takes a glTF file's right-handed frame to the engine's left-handed one; `instanceBuffer`
+// holds the instances a mesh drawn in batches is drawn at, 0 for one drawn alone.
 GpuMesh Upload(std::span<const ModelVertex> source, std::span<const uint32_t> indices, bool mirrorX,
                GLuint instanceBuffer) {
     std::vector<ModelVertex> vertices(source.begin(), source.end());
@@ -152,11 +157,14 @@ GpuMesh Upload(std::span<const ModelVertex> source, std::span<const uint32_t> in
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
                  indices.data(), GL_STATIC_DRAW);
-    // The instance inputs step once per instance; where they start is set for each batch.
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-    for (GLuint location = shaders::kModel; location <= shaders::kEmission; ++location) {
-        glEnableVertexAttribArray(location);
-        glVertexAttribDivisor(location, 1);
+    // The instance inputs step once per instance; where they start is set for each batch. A mesh
+    // drawn alone (the sky's) has none.
+    if (instanceBuffer != 0) {
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+        for (GLuint location = shaders::kModel; location <= shaders::kEmission; ++location) {
+            glEnableVertexAttribArray(location);
+            glVertexAttribDivisor(location, 1);
+        }
     }
     glBindVertexArray(0);
     return mesh;
@@ -239,11 +247,12 @@ glm::mat4 LightViewProjection(const SunLight& sun, const CameraView& camera, int
 struct GlRenderer::Gl {
     bool gles = false;
     int shadowMapSize = 0;
-    Program mesh, shadow, sky, billboard;
+    std::array<Program, shaders::kMeshVariants> mesh; // by MeshVariant bits; empty where none
+    Program shadow, sky, billboard;
     GLuint instanceBuffer = 0;
     GLuint billboardBuffer = 0;
     GLuint billboardVao = 0;
-    GLuint emptyVao = 0;
+    GpuMesh skyDome;
     GLuint whiteTexture = 0;
     GLuint shadowMap = 0;
     GLuint shadowFramebuffer = 0;
@@ -259,6 +268,7 @@ struct GlRenderer::Gl {
     std::vector<std::size_t> batchStart; // where each batch's are in `instances`
     std::vector<BillboardInstance> billboards;
     std::vector<std::pair<float, std::size_t>> billboardOrder;
+    std::vector<std::pair<float, std::size_t>> order; // of the batches, nearest first
     std::size_t drawCalls = 0;
 
     // The context has gone with everything made in it: nothing is left to delete.
@@ -266,7 +276,9 @@ struct GlRenderer::Gl {
 
     ~Gl() {
         if (contextGone) {
-            for (Program* program : {&mesh, &shadow, &sky, &billboard})
+            for (Program& program : mesh)
+                program.Forget();
+            for (Program* program : {&shadow, &sky, &billboard})
                 program->Forget();
             return;
         }
@@ -279,7 +291,7 @@ struct GlRenderer::Gl {
         glDeleteTextures(1, &shadowMap);
         glDeleteTextures(1, &whiteTexture);
         glDeleteVertexArrays(1, &billboardVao);
-        glDeleteVertexArrays(1, &emptyVao);
+        DeleteMesh(skyDome);
         glDeleteBuffers(1, &billboardBuffer);
         glDeleteBuffers(1, &instanceBuffer);
     }
@@ -295,8 +307,8 @@ struct GlRenderer::Gl {
     void MakeShadowMap() {
         glGenTextures(1, &shadowMap);
         glBindTexture(GL_TEXTURE_2D, shadowMap);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowMapSize, shadowMapSize, 0,
-                     GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, shadowMapSize, shadowMapSize, 0,
+                     GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
         // Compared in the lookup, and filtered: four texels' verdicts blended, softening the edges.
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -396,13 +408,23 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(WindowSystem& window, const GlRen
         auto gl = std::make_unique<Gl>();
         gl->gles = window.IsGles();
         gl->shadowMapSize = std::clamp(options.shadowMapSize, 256, 4096);
-        gl->mesh = Program(gl->gles, "mesh", shaders::kMeshVertex, shaders::kMeshFragment);
+        for (unsigned variant = 0; variant < shaders::kMeshVariants; ++variant) {
+            const bool lightOnly = variant & (shaders::kSpecular | shaders::kShadowed);
+            if (lightOnly && !(variant & shaders::kLit)) continue;
+            Program& program = gl->mesh[variant];
+            program = Program(gl->gles, "mesh", shaders::kMeshVertex, shaders::kMeshFragment,
+                              shaders::MeshDefines(variant));
+            program.Use();
+            program.Set("u_texture", 0);
+            program.Set("u_shadowMap", 1);
+        }
         gl->shadow = Program(gl->gles, "shadow", shaders::kShadowVertex, shaders::kShadowFragment);
         gl->sky = Program(gl->gles, "sky", shaders::kSkyVertex, shaders::kSkyFragment);
         gl->billboard =
             Program(gl->gles, "billboard", shaders::kBillboardVertex, shaders::kBillboardFragment);
         glGenBuffers(1, &gl->instanceBuffer);
-        glGenVertexArrays(1, &gl->emptyVao);
+        const MeshData dome = GeneratePrimitive(PrimitiveKind::Sphere, glm::vec3(2.0f));
+        gl->skyDome = Upload(dome.vertices, dome.indices, false, 0);
         glGenBuffers(1, &gl->billboardBuffer);
         glGenVertexArrays(1, &gl->billboardVao);
         glBindVertexArray(gl->billboardVao);
@@ -420,9 +442,6 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(WindowSystem& window, const GlRen
         const uint8_t white[4] = {255, 255, 255, 255};
         gl->whiteTexture = UploadTexture({1, 1, {white, white + 4}});
         gl->MakeShadowMap();
-        gl->mesh.Use();
-        gl->mesh.Set("u_texture", 0);
-        gl->mesh.Set("u_shadowMap", 1);
         auto renderer = std::unique_ptr<GlRenderer>(new GlRenderer(window, std::move(gl)));
         const auto text = [](GLenum name) {
             const auto* value = reinterpret_cast<const char*>(glGetString(name));
@@ -593,31 +612,48 @@ std::size_t GlRenderer::DrawFrame(const FrameDrawList& frame) {
     const GLuint target = gl.SceneTarget(drawable, _renderSize);
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, _renderSize.width, _renderSize.height);
-    glClearColor(fogColor.r, fogColor.g, fogColor.b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The sky's dome covers whatever nothing else does: only depth needs clearing.
+    glClear(GL_DEPTH_BUFFER_BIT);
 
-    gl.mesh.Use();
-    gl.mesh.Set("u_viewProjection", viewProjection);
-    gl.mesh.Set("u_lightViewProjection", lightViewProjection);
-    gl.mesh.Set("u_shadowNormalOffset", shadows ? 1.5f * frame.sun.shadowDistance / gl.shadowMapSize : 0.0f);
-    gl.mesh.Set("u_shadows", shadows ? 1.0f : 0.0f);
-    gl.mesh.Set("u_camera", camera);
-    gl.mesh.Set("u_sunDirection", frame.sun.direction);
-    gl.mesh.Set("u_sunColor", frame.sun.present ? frame.sun.color : glm::vec3(0.0f));
-    gl.mesh.Set("u_shadowColor", frame.sun.shadowColor);
-    gl.mesh.Set("u_ambient", frame.ambient);
-    gl.mesh.Set("u_fogColor", fogColor);
-    gl.mesh.Set("u_fog", fog);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, gl.shadowMap);
     glActiveTexture(GL_TEXTURE0);
+    // Near batches first, so that what they hide of the far ones is never shaded.
+    gl.order.clear();
     for (std::size_t i = 0; i < frame.batches.size(); ++i) {
+        float nearest = INFINITY;
+        for (const DrawInstance& instance : frame.batches[i].instances)
+            nearest = std::min(nearest, glm::distance(glm::vec3(instance.model[3]), camera));
+        gl.order.emplace_back(nearest, i);
+    }
+    std::sort(gl.order.begin(), gl.order.end());
+    std::array<bool, shaders::kMeshVariants> prepared{};
+    for (const auto& [distance, i] : gl.order) {
         if (!gpuMeshes[i]) continue;
         const BatchKey& key = frame.batches[i].key;
-        gl.mesh.Set("u_lit", key.shader == MaterialShader::Lit ? 1.0f : 0.0f);
-        gl.mesh.Set("u_smoothness", std::clamp(key.smoothness, 0.0f, 1.0f));
-        gl.mesh.Set("u_tiling", key.tiling);
-        glBindTexture(GL_TEXTURE_2D, gl.TextureFor(key.texture));
+        const bool lit = key.shader == MaterialShader::Lit;
+        const unsigned variant = (lit ? shaders::kLit : 0u) | (key.texture.image ? shaders::kTextured : 0u) |
+                                 (lit && key.smoothness > 0.0f ? shaders::kSpecular : 0u) |
+                                 (lit && shadows ? shaders::kShadowed : 0u);
+        Program& program = gl.mesh[variant];
+        program.Use();
+        if (!prepared[variant]) {
+            prepared[variant] = true;
+            program.Set("u_viewProjection", viewProjection);
+            program.Set("u_lightViewProjection", lightViewProjection);
+            program.Set("u_shadowNormalOffset",
+                        shadows ? 1.5f * frame.sun.shadowDistance / gl.shadowMapSize : 0.0f);
+            program.Set("u_camera", camera);
+            program.Set("u_sunDirection", frame.sun.direction);
+            program.Set("u_sunColor", frame.sun.present ? frame.sun.color : glm::vec3(0.0f));
+            program.Set("u_shadowColor", frame.sun.shadowColor);
+            program.Set("u_ambient", frame.ambient);
+            program.Set("u_fogColor", fogColor);
+            program.Set("u_fog", fog);
+        }
+        program.Set("u_smoothness", std::clamp(key.smoothness, 0.0f, 1.0f));
+        program.Set("u_tiling", key.tiling);
+        if (key.texture.image) glBindTexture(GL_TEXTURE_2D, gl.TextureFor(key.texture));
         gl.DrawBatch(frame, i, *gpuMeshes[i]);
     }
 
@@ -625,7 +661,7 @@ std::size_t GlRenderer::DrawFrame(const FrameDrawList& frame) {
     const MaterialValues& sky = frame.sky;
     const bool gradient = sky.shader == MaterialShader::Sky;
     gl.sky.Use();
-    gl.sky.Set("u_inverseViewProjection", glm::inverse(viewProjection));
+    gl.sky.Set("u_viewProjection", viewProjection);
     gl.sky.Set("u_camera", camera);
     gl.sky.Set("u_topColor", Rgb(gradient ? sky.topColor : sky.color));
     gl.sky.Set("u_horizonColor", Rgb(gradient ? sky.horizonColor : sky.color));
@@ -635,8 +671,11 @@ std::size_t GlRenderer::DrawFrame(const FrameDrawList& frame) {
     gl.sky.Set("u_fogColor", fogColor);
     gl.sky.Set("u_fog", fog);
     glDepthMask(GL_FALSE);
-    glBindVertexArray(gl.emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    // Seen from inside.
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(gl.skyDome.vao);
+    glDrawElements(GL_TRIANGLES, gl.skyDome.indexCount, GL_UNSIGNED_INT, nullptr);
+    glEnable(GL_CULL_FACE);
     ++gl.drawCalls;
 
     // Billboards, far ones first, so that each blends over what is behind it.

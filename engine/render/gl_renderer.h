@@ -30,7 +30,9 @@ namespace rl {
 class WindowSystem;
 
 struct GlRendererOptions {
-    int shadowMapSize = 2048; // texels a side
+    // Texels a side. Each lit pixel looks the sun up in it: on a software renderer the lookups, not the
+    // size, are the cost, and a larger map is mostly memory and clearing.
+    int shadowMapSize = 1024;
 };
 
 class GlRenderer final : public RenderSystem {

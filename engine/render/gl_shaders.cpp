@@ -1,8 +1,10 @@
 #include "engine/render/gl_shaders.h"
 
+#include <utility>
+
 namespace rl::gl_shaders {
 
-std::string ShaderSource(bool gles, std::string_view body) {
+std::string ShaderSource(bool gles, std::string_view body, std::string_view defines) {
     // GLSL ES has no default precision for floats in fragment shaders, nor for shadow samplers.
     const std::string_view header = gles ? "#version 300 es\n"
                                            "precision highp float;\n"
@@ -11,8 +13,17 @@ std::string ShaderSource(bool gles, std::string_view body) {
                                            "precision highp sampler2DShadow;\n"
                                          : "#version 330 core\n";
     std::string source(header);
+    source += defines;
     source += body;
     return source;
+}
+
+std::string MeshDefines(unsigned variant) {
+    std::string defines;
+    for (const auto& [bit, name] : {std::pair{kLit, "LIT"}, std::pair{kTextured, "TEXTURED"},
+                                    std::pair{kSpecular, "SPECULAR"}, std::pair{kShadowed, "SHADOWED"}})
+        if (variant & bit) defines += std::string("#define ") + name + "\n";
+    return defines;
 }
 
 const std::string_view kMeshVertex = R"(
@@ -30,6 +41,7 @@ uniform mat4 u_viewProjection;
 uniform mat4 u_lightViewProjection;
 // Metres the shadow lookup moves out along the normal, so a lit face does not shadow itself.
 uniform float u_shadowNormalOffset;
+uniform vec3 u_fog; // on (0 or 1), start, 1 / (end - start)
 
 out vec3 v_world;
 out vec3 v_normal;
@@ -37,6 +49,7 @@ out vec2 v_uv;
 out vec4 v_color;
 out vec3 v_emission;
 out vec4 v_shadow;
+out float v_fog;
 
 void main() {
     mat4 model = mat4(a_model0, a_model1, a_model2, a_model3);
@@ -53,6 +66,8 @@ void main() {
     v_emission = a_emission.rgb;
     v_shadow = u_lightViewProjection * vec4(world.xyz + normal * u_shadowNormalOffset, 1.0);
     gl_Position = u_viewProjection * world;
+    // Fog by depth ahead of the camera, which (unlike the distance) interpolates exactly.
+    v_fog = u_fog.x * clamp((gl_Position.w - u_fog.y) * u_fog.z, 0.0, 1.0);
 }
 )";
 
@@ -63,11 +78,12 @@ in vec2 v_uv;
 in vec4 v_color;
 in vec3 v_emission;
 in vec4 v_shadow;
+in float v_fog;
 
+// A software renderer shades every pixel through every branch, so what a batch does not need is
+// left out of its program (LIT, TEXTURED, SPECULAR, SHADOWED) rather than branched around.
 uniform sampler2D u_texture;
 uniform sampler2DShadow u_shadowMap;
-uniform float u_lit;       // 0: the unlit shader
-uniform float u_shadows;   // 1 when the shadow map holds this frame's sun
 uniform float u_smoothness;
 uniform float u_tiling;
 uniform vec3 u_camera;
@@ -76,40 +92,44 @@ uniform vec3 u_sunColor;
 uniform vec3 u_shadowColor;
 uniform vec3 u_ambient;
 uniform vec3 u_fogColor;
-uniform vec3 u_fog; // on (0 or 1), start, 1 / (end - start)
 
 out vec4 o_color;
 
 // 1 where the sun reaches, 0 in shadow, between along the edges; 1 beyond the shadow map, fading
 // to it over the map's outer tenth so that no line shows where shadows end.
 float Sunlit() {
-    if (u_shadows < 0.5) return 1.0;
+#ifdef SHADOWED
     vec3 at = v_shadow.xyz / v_shadow.w * 0.5 + 0.5;
     vec2 fromCentre = abs(at.xy - 0.5) * 2.0;
     float edge = smoothstep(0.9, 1.0, max(fromCentre.x, fromCentre.y));
     if (edge >= 1.0 || at.z >= 1.0) return 1.0;
     return mix(texture(u_shadowMap, at), 1.0, edge);
+#else
+    return 1.0;
+#endif
 }
 
 void main() {
-    vec4 albedo = v_color * texture(u_texture, v_uv * u_tiling);
-    vec3 color = albedo.rgb;
-    if (u_lit > 0.5) {
-        vec3 normal = normalize(v_normal);
-        vec3 toSun = -u_sunDirection;
-        float facing = max(dot(normal, toSun), 0.0);
-        float sunlit = Sunlit();
-        vec3 sun = u_sunColor * facing * mix(u_shadowColor, vec3(1.0), sunlit);
-        // Light from the sky above is a little brighter than from the ground below.
-        vec3 ambient = u_ambient * (0.8 + 0.2 * normal.y);
-        vec3 toEye = normalize(u_camera - v_world);
-        float shininess = exp2(2.0 + 8.0 * u_smoothness);
-        float highlight = u_smoothness * pow(max(dot(normal, normalize(toSun + toEye)), 0.0), shininess);
-        color = albedo.rgb * (ambient + sun) + u_sunColor * (highlight * facing * sunlit);
-    }
-    color += v_emission;
-    float fog = u_fog.x * clamp((distance(u_camera, v_world) - u_fog.y) * u_fog.z, 0.0, 1.0);
-    o_color = vec4(mix(color, u_fogColor, fog), 1.0);
+    vec3 color = v_color.rgb;
+#ifdef TEXTURED
+    color *= texture(u_texture, v_uv * u_tiling).rgb;
+#endif
+#ifdef LIT
+    vec3 normal = normalize(v_normal);
+    vec3 toSun = -u_sunDirection;
+    float facing = max(dot(normal, toSun), 0.0);
+    float sunlit = Sunlit();
+    vec3 sun = u_sunColor * facing * mix(u_shadowColor, vec3(1.0), sunlit);
+    // Light from the sky above is a little brighter than from the ground below.
+    color *= u_ambient * (0.8 + 0.2 * normal.y) + sun;
+#ifdef SPECULAR
+    vec3 toEye = normalize(u_camera - v_world);
+    float shininess = exp2(2.0 + 8.0 * u_smoothness);
+    color += u_sunColor * (u_smoothness * facing * sunlit *
+                           pow(max(dot(normal, normalize(toSun + toEye)), 0.0), shininess));
+#endif
+#endif
+    o_color = vec4(mix(color + v_emission, u_fogColor, v_fog), 1.0);
 }
 )";
 
@@ -132,22 +152,10 @@ void main() {}
 )";
 
 const std::string_view kSkyVertex = R"(
-uniform mat4 u_inverseViewProjection;
+layout(location = 0) in vec3 a_position;
+
+uniform mat4 u_viewProjection;
 uniform vec3 u_camera;
-
-out vec3 v_direction;
-
-void main() {
-    vec2 corner = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    vec4 far = u_inverseViewProjection * vec4(corner, 1.0, 1.0);
-    v_direction = far.xyz / far.w - u_camera;
-    gl_Position = vec4(corner, 1.0, 1.0);
-}
-)";
-
-const std::string_view kSkyFragment = R"(
-in vec3 v_direction;
-
 uniform vec3 u_topColor;
 uniform vec3 u_horizonColor;
 uniform vec3 u_bottomColor;
@@ -156,19 +164,31 @@ uniform vec3 u_sunColor;   // black without a sun
 uniform vec3 u_fogColor;
 uniform vec3 u_fog;
 
-out vec4 o_color;
+out vec3 v_color;
 
+// The sky is a dome around the camera whose colour is worked out at its corners: a gradient so
+// smooth needs no more, and the fragments, most of the screen at times, cost next to nothing.
 void main() {
-    vec3 direction = normalize(v_direction);
+    vec3 direction = normalize(a_position);
     float up = direction.y;
     // The horizon's colour reaches some way up before the top's takes over.
     vec3 color = up >= 0.0 ? mix(u_horizonColor, u_topColor, pow(up, 0.6))
                            : mix(u_horizonColor, u_bottomColor, pow(-up, 0.4));
-    float towardsSun = max(dot(direction, -u_sunDirection), 0.0);
-    color += u_sunColor * (0.15 * pow(towardsSun, 16.0) + 1.5 * smoothstep(0.9993, 0.9996, towardsSun));
+    color += u_sunColor * (0.2 * pow(max(dot(direction, -u_sunDirection), 0.0), 8.0));
     // Fogged ground meets a hazy horizon.
-    color = mix(color, u_fogColor, u_fog.x * (1.0 - smoothstep(0.0, 0.25, up)));
-    o_color = vec4(color, 1.0);
+    v_color = mix(color, u_fogColor, u_fog.x * (1.0 - smoothstep(0.0, 0.25, up)));
+    // At the far plane whatever the distance: behind everything drawn.
+    gl_Position = (u_viewProjection * vec4(u_camera + direction, 1.0)).xyww;
+}
+)";
+
+const std::string_view kSkyFragment = R"(
+in vec3 v_color;
+
+out vec4 o_color;
+
+void main() {
+    o_color = vec4(v_color, 1.0);
 }
 )";
 

@@ -32,6 +32,17 @@ extern const std::string_view kSkyFragment;
 extern const std::string_view kBillboardVertex;
 extern const std::string_view kBillboardFragment;
 
-std::string ShaderSource(bool gles, std::string_view body);
+// `defines`: "#define NAME\n" lines for the variant.
+std::string ShaderSource(bool gles, std::string_view body, std::string_view defines = {});
+
+// The variants of the mesh program, as bits.
+enum MeshVariant : unsigned {
+    kLit = 1,
+    kTextured = 2,
+    kSpecular = 4, // lit only
+    kShadowed = 8, // lit only
+    kMeshVariants = 16,
+};
+std::string MeshDefines(unsigned variant);
 
 } // namespace rl::gl_shaders
