@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/camera_projection.h"
+#include "engine/render/culling.h"
 #include "engine/render/gl_shaders.h"
 #include "engine/scene/world.h"
 #include "engine/window/window_system.h"
@@ -119,6 +120,13 @@ struct GpuMesh {
     GLuint vertices = 0;
     GLuint indices = 0;
     GLsizei indexCount = 0;
+    BoundingSphere bounds; // in the mesh's frame
+};
+
+// A batch's instances that one pass draws, in the frame's instance buffer.
+struct InstanceRange {
+    std::size_t first = 0;
+    std::size_t count = 0;
 };
 
 void DeleteMesh(GpuMesh& mesh) {
@@ -139,6 +147,7 @@ GpuMesh Upload(std::span<const ModelVertex> source, std::span<const uint32_t> in
         }
     GpuMesh mesh;
     mesh.indexCount = static_cast<GLsizei>(indices.size());
+    mesh.bounds = BoundsOf(vertices);
     glGenVertexArrays(1, &mesh.vao);
     glBindVertexArray(mesh.vao);
     glGenBuffers(1, &mesh.vertices);
@@ -264,8 +273,9 @@ struct GlRenderer::Gl {
 
     std::unordered_map<MeshSource, GpuMesh, MeshSourceHash> meshes;
     std::unordered_map<TextureKey, GLuint, TextureKeyHash> textures;
-    std::vector<DrawInstance> instances; // this frame's, batch after batch
-    std::vector<std::size_t> batchStart; // where each batch's are in `instances`
+    std::vector<DrawInstance> instances; // this frame's that may be seen, batch after batch
+    std::vector<InstanceRange> seen;     // each batch's in the view
+    std::vector<InstanceRange> casting;  // and in the sun's
     std::vector<BillboardInstance> billboards;
     std::vector<std::pair<float, std::size_t>> billboardOrder;
     std::vector<std::pair<float, std::size_t>> order; // of the batches, nearest first
@@ -392,13 +402,24 @@ struct GlRenderer::Gl {
                               reinterpret_cast<const void*>(base + offsetof(DrawInstance, emission)));
     }
 
-    void DrawBatch(const FrameDrawList& frame, std::size_t batch, GpuMesh& gpu) {
+    void Draw(const InstanceRange& range, const GpuMesh& gpu) {
+        if (range.count == 0) return;
         glBindVertexArray(gpu.vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-        PointInstances(batchStart[batch]);
+        PointInstances(range.first);
         glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr,
-                                static_cast<GLsizei>(frame.batches[batch].instances.size()));
+                                static_cast<GLsizei>(range.count));
         ++drawCalls;
+    }
+
+    // The batch's instances that `keep` keeps, added to the frame's.
+    template <class Keep>
+    InstanceRange Gather(const DrawBatch& batch, const GpuMesh& gpu, Keep keep) {
+        InstanceRange range{instances.size(), 0};
+        for (const DrawInstance& instance : batch.instances)
+            if (keep(Transformed(gpu.bounds, instance.model))) instances.push_back(instance);
+        range.count = instances.size() - range.first;
+        return range;
     }
 };
 
@@ -574,14 +595,34 @@ std::size_t GlRenderer::DrawFrame(const FrameDrawList& frame) {
         const CreatedMesh* found = FindCreatedMesh(mesh);
         return found ? &found->data : nullptr;
     };
+    const bool shadows = frame.sun.present && frame.sun.shadows && frame.sun.shadowDistance > 0.0f;
+    const glm::mat4 lightViewProjection =
+        shadows ? LightViewProjection(frame.sun, frame.camera, gl.shadowMapSize) : glm::mat4(1.0f);
+
+    // What may be seen of each batch, and what may cast a shadow into the view, in one upload; each
+    // batch's mesh made when it is new. Past the fog's end everything is the fog's colour, as the
+    // sky behind it is there.
+    const Frustum view = FrustumOf(viewProjection);
+    const Frustum sunView = FrustumOf(lightViewProjection);
+    const glm::vec3 forward = Forward(frame.camera.pose.rotation);
+    const auto seen = [&](const BoundingSphere& sphere) {
+        return MayBeSeen(view, sphere) &&
+               !(frame.fog.Enabled &&
+                 glm::dot(sphere.centre - camera, forward) - sphere.radius > frame.fog.End);
+    };
+    const auto casting = [&](const BoundingSphere& sphere) { return MayBeSeen(sunView, sphere); };
     gl.instances.clear();
-    gl.batchStart.clear();
+    gl.seen.assign(frame.batches.size(), {});
+    gl.casting.assign(frame.batches.size(), {});
     std::vector<GpuMesh*> gpuMeshes;
     gpuMeshes.reserve(frame.batches.size());
-    for (const DrawBatch& batch : frame.batches) {
-        gl.batchStart.push_back(gl.instances.size());
-        gl.instances.insert(gl.instances.end(), batch.instances.begin(), batch.instances.end());
-        gpuMeshes.push_back(gl.MeshFor(batch.key.mesh, created));
+    for (std::size_t i = 0; i < frame.batches.size(); ++i) {
+        const DrawBatch& batch = frame.batches[i];
+        GpuMesh* gpu = gl.MeshFor(batch.key.mesh, created);
+        gpuMeshes.push_back(gpu);
+        if (!gpu) continue;
+        gl.seen[i] = gl.Gather(batch, *gpu, seen);
+        if (shadows && batch.key.castsShadows) gl.casting[i] = gl.Gather(batch, *gpu, casting);
     }
     glBindBuffer(GL_ARRAY_BUFFER, gl.instanceBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gl.instances.size() * sizeof(DrawInstance)),
@@ -594,10 +635,7 @@ std::size_t GlRenderer::DrawFrame(const FrameDrawList& frame) {
     glDisable(GL_BLEND);
 
     // The sun's shadow map: back faces, so that a lit front face is never behind its own depth.
-    const bool shadows = frame.sun.present && frame.sun.shadows && frame.sun.shadowDistance > 0.0f;
-    glm::mat4 lightViewProjection(1.0f);
     if (shadows) {
-        lightViewProjection = LightViewProjection(frame.sun, frame.camera, gl.shadowMapSize);
         glBindFramebuffer(GL_FRAMEBUFFER, gl.shadowFramebuffer);
         glViewport(0, 0, gl.shadowMapSize, gl.shadowMapSize);
         glClear(GL_DEPTH_BUFFER_BIT);
@@ -605,7 +643,7 @@ std::size_t GlRenderer::DrawFrame(const FrameDrawList& frame) {
         gl.shadow.Use();
         gl.shadow.Set("u_lightViewProjection", lightViewProjection);
         for (std::size_t i = 0; i < frame.batches.size(); ++i)
-            if (frame.batches[i].key.castsShadows && gpuMeshes[i]) gl.DrawBatch(frame, i, *gpuMeshes[i]);
+            if (gpuMeshes[i]) gl.Draw(gl.casting[i], *gpuMeshes[i]);
         glCullFace(GL_BACK);
     }
 
@@ -621,9 +659,10 @@ std::size_t GlRenderer::DrawFrame(const FrameDrawList& frame) {
     // Near batches first, so that what they hide of the far ones is never shaded.
     gl.order.clear();
     for (std::size_t i = 0; i < frame.batches.size(); ++i) {
+        if (gl.seen[i].count == 0) continue;
         float nearest = INFINITY;
-        for (const DrawInstance& instance : frame.batches[i].instances)
-            nearest = std::min(nearest, glm::distance(glm::vec3(instance.model[3]), camera));
+        for (std::size_t k = gl.seen[i].first; k < gl.seen[i].first + gl.seen[i].count; ++k)
+            nearest = std::min(nearest, glm::distance(glm::vec3(gl.instances[k].model[3]), camera));
         gl.order.emplace_back(nearest, i);
     }
     std::sort(gl.order.begin(), gl.order.end());
@@ -654,7 +693,7 @@ std::size_t GlRenderer::DrawFrame(const FrameDrawList& frame) {
         program.Set("u_smoothness", std::clamp(key.smoothness, 0.0f, 1.0f));
         program.Set("u_tiling", key.tiling);
         if (key.texture.image) glBindTexture(GL_TEXTURE_2D, gl.TextureFor(key.texture));
-        gl.DrawBatch(frame, i, *gpuMeshes[i]);
+        gl.Draw(gl.seen[i], *gpuMeshes[i]);
     }
 
     // The sky, only where nothing was drawn: it lies at the far plane.
@@ -680,7 +719,6 @@ std::size_t GlRenderer::DrawFrame(const FrameDrawList& frame) {
 
     // Billboards, far ones first, so that each blends over what is behind it.
     if (!frame.billboards.empty()) {
-        const glm::vec3 forward = Forward(frame.camera.pose.rotation);
         gl.billboardOrder.clear();
         for (std::size_t i = 0; i < frame.billboards.size(); ++i)
             gl.billboardOrder.emplace_back(glm::dot(ToGlm(frame.billboards[i].position) - camera, forward),

@@ -41,15 +41,17 @@ uniform mat4 u_viewProjection;
 uniform mat4 u_lightViewProjection;
 // Metres the shadow lookup moves out along the normal, so a lit face does not shadow itself.
 uniform float u_shadowNormalOffset;
-uniform vec3 u_fog; // on (0 or 1), start, 1 / (end - start)
+uniform vec3 u_sunDirection; // the way the light goes
 
 out vec3 v_world;
 out vec3 v_normal;
 out vec2 v_uv;
-out vec4 v_color;
+out vec3 v_color;
 out vec3 v_emission;
-out vec4 v_shadow;
-out float v_fog;
+out vec3 v_shadow;
+out float v_depth;
+out float v_facing;  // how square to the sun
+out float v_sky;     // how much of the ambient light
 
 void main() {
     mat4 model = mat4(a_model0, a_model1, a_model2, a_model3);
@@ -62,12 +64,17 @@ void main() {
     v_world = world.xyz;
     v_normal = normal;
     v_uv = a_uv;
-    v_color = a_color;
+    v_color = a_color.rgb;
     v_emission = a_emission.rgb;
-    v_shadow = u_lightViewProjection * vec4(world.xyz + normal * u_shadowNormalOffset, 1.0);
+    // The sun's view is orthographic: no division by w to come.
+    v_shadow = (u_lightViewProjection * vec4(world.xyz + normal * u_shadowNormalOffset, 1.0)).xyz * 0.5 + 0.5;
+    // Diffuse light varies little across a triangle of these meshes: worked out at the corners.
+    v_facing = max(dot(normal, -u_sunDirection), 0.0);
+    // Light from the sky above is a little brighter than from the ground below.
+    v_sky = 0.8 + 0.2 * normal.y;
     gl_Position = u_viewProjection * world;
-    // Fog by depth ahead of the camera, which (unlike the distance) interpolates exactly.
-    v_fog = u_fog.x * clamp((gl_Position.w - u_fog.y) * u_fog.z, 0.0, 1.0);
+    // Depth ahead of the camera, which (unlike the distance) interpolates exactly, for the fog.
+    v_depth = gl_Position.w;
 }
 )";
 
@@ -75,10 +82,12 @@ const std::string_view kMeshFragment = R"(
 in vec3 v_world;
 in vec3 v_normal;
 in vec2 v_uv;
-in vec4 v_color;
+in vec3 v_color;
 in vec3 v_emission;
-in vec4 v_shadow;
-in float v_fog;
+in vec3 v_shadow;
+in float v_depth;
+in float v_facing;
+in float v_sky;
 
 // A software renderer shades every pixel through every branch, so what a batch does not need is
 // left out of its program (LIT, TEXTURED, SPECULAR, SHADOWED) rather than branched around.
@@ -87,49 +96,46 @@ uniform sampler2DShadow u_shadowMap;
 uniform float u_smoothness;
 uniform float u_tiling;
 uniform vec3 u_camera;
-uniform vec3 u_sunDirection; // the way the light goes
+uniform vec3 u_sunDirection;
 uniform vec3 u_sunColor;
 uniform vec3 u_shadowColor;
 uniform vec3 u_ambient;
 uniform vec3 u_fogColor;
+uniform vec3 u_fog; // on (0 or 1), start, 1 / (end - start)
 
 out vec4 o_color;
 
 // 1 where the sun reaches, 0 in shadow, between along the edges; 1 beyond the shadow map, fading
-// to it over the map's outer tenth so that no line shows where shadows end.
+// to it over the map's outer tenth so that no line shows where shadows end. Past the map's far
+// side a point is behind whatever the map holds there, so its depth is taken as the far side's.
 float Sunlit() {
 #ifdef SHADOWED
-    vec3 at = v_shadow.xyz / v_shadow.w * 0.5 + 0.5;
-    vec2 fromCentre = abs(at.xy - 0.5) * 2.0;
-    float edge = smoothstep(0.9, 1.0, max(fromCentre.x, fromCentre.y));
-    if (edge >= 1.0 || at.z >= 1.0) return 1.0;
-    return mix(texture(u_shadowMap, at), 1.0, edge);
+    vec2 fromCentre = abs(v_shadow.xy - 0.5) * 2.0;
+    float edge = clamp(max(fromCentre.x, fromCentre.y) * 10.0 - 9.0, 0.0, 1.0);
+    return mix(texture(u_shadowMap, vec3(v_shadow.xy, min(v_shadow.z, 1.0))), 1.0, edge);
 #else
     return 1.0;
 #endif
 }
 
 void main() {
-    vec3 color = v_color.rgb;
+    vec3 color = v_color;
 #ifdef TEXTURED
     color *= texture(u_texture, v_uv * u_tiling).rgb;
 #endif
 #ifdef LIT
-    vec3 normal = normalize(v_normal);
-    vec3 toSun = -u_sunDirection;
-    float facing = max(dot(normal, toSun), 0.0);
     float sunlit = Sunlit();
-    vec3 sun = u_sunColor * facing * mix(u_shadowColor, vec3(1.0), sunlit);
-    // Light from the sky above is a little brighter than from the ground below.
-    color *= u_ambient * (0.8 + 0.2 * normal.y) + sun;
+    color *= u_ambient * v_sky + u_sunColor * (v_facing * mix(u_shadowColor, vec3(1.0), sunlit));
 #ifdef SPECULAR
+    vec3 normal = normalize(v_normal);
     vec3 toEye = normalize(u_camera - v_world);
     float shininess = exp2(2.0 + 8.0 * u_smoothness);
-    color += u_sunColor * (u_smoothness * facing * sunlit *
-                           pow(max(dot(normal, normalize(toSun + toEye)), 0.0), shininess));
+    color += u_sunColor * (u_smoothness * v_facing * sunlit *
+                           pow(max(dot(normal, normalize(toEye - u_sunDirection)), 0.0), shininess));
 #endif
 #endif
-    o_color = vec4(mix(color + v_emission, u_fogColor, v_fog), 1.0);
+    float fog = u_fog.x * clamp((v_depth - u_fog.y) * u_fog.z, 0.0, 1.0);
+    o_color = vec4(mix(color + v_emission, u_fogColor, fog), 1.0);
 }
 )";
 

@@ -11,9 +11,9 @@ namespace {
 constexpr float kTau = 2.0f * std::numbers::pi_v<float>;
 // Enough segments that a sphere's outline looks round at the sizes a track uses (a few metres),
 // few enough that hundreds of them cost little to draw on a software renderer.
-constexpr int kRoundSegments = 24;
-constexpr int kSphereRings = 16;
-constexpr int kTubeSegments = 12;
+constexpr int kRoundSegments = 20;
+constexpr int kSphereRings = 12;
+constexpr int kTubeSegments = 10;
 
 uint32_t AddVertex(MeshData& mesh, glm::vec3 position, glm::vec3 normal, glm::vec2 uv) {
     mesh.vertices.push_back({position, glm::normalize(normal), uv});

@@ -43,11 +43,23 @@ void Press(ButtonState& button, bool down) {
 } // namespace
 
 std::unique_ptr<WindowSystem> WindowSystem::Open(const WindowOptions& options, std::string& error) {
+    if (!SDL_getenv("SDL_VIDEODRIVER") && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY")) {
+        error = "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+        return nullptr;
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("no display to open a window on (") + SDL_GetError() + ")";
         return nullptr;
     }
     auto sdl = std::make_unique<Sdl>();
+    // Without a display SDL falls back on drivers that show nothing; one is only for a caller who
+    // asks for it by name (SDL_VIDEODRIVER=offscreen draws without a display, for tools).
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") && !SDL_getenv("SDL_VIDEODRIVER")) {
+        error = "no display to open a window on (SDL found only its \"" + driver +
+                "\" driver, which shows nothing)";
+        return nullptr;
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
                         options.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
