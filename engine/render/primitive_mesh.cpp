@@ -13,7 +13,7 @@ constexpr float kTau = 2.0f * std::numbers::pi_v<float>;
 // few enough that hundreds of them cost little to draw on a software renderer.
 constexpr int kRoundSegments = 20;
 constexpr int kSphereRings = 12;
-constexpr int kTubeSegments = 10;
+constexpr int kTubeSegments = 8;
 
 uint32_t AddVertex(MeshData& mesh, glm::vec3 position, glm::vec3 normal, glm::vec2 uv) {
     mesh.vertices.push_back({position, glm::normalize(normal), uv});

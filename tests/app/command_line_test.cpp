@@ -148,7 +148,7 @@ TEST_F(CommandLineTest, AStartThatCannotLoadItsContentExits1WithOneErrorLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Outcome run = Run({"--data-dir", Path("data").string(), "--content", c.content.string()});
+        const Outcome run = Run({"--headless", "--data-dir", Path("data").string(), "--content", c.content.string()});
         EXPECT_EQ(run.code, 1) << run.err;
         EXPECT_THAT(run.err, ::testing::HasSubstr(c.says));
         EXPECT_EQ(Count(run.err, "[error]"), 1u) << run.err;
@@ -176,7 +176,7 @@ TEST_F(CommandLineTest, OnlyTheGameWritesALogFileAndTheToolsMakeNoDataFolder) {
     EXPECT_TRUE(std::filesystem::exists(Path("data/prefs.sqlite")));
     EXPECT_FALSE(std::filesystem::exists(Path("data/ridgeline.log")));
 
-    const Outcome game = Run({"--data-dir", data, "--content", Path("missing").string()});
+    const Outcome game = Run({"--headless", "--data-dir", data, "--content", Path("missing").string()});
     EXPECT_EQ(game.code, 1);
     EXPECT_THAT(ReadFile(Path("data/ridgeline.log")), ::testing::HasSubstr("no such content folder"));
     EXPECT_FALSE(std::filesystem::exists(Path("xdg"))) << "nothing goes to the default data folder";

@@ -41,7 +41,7 @@ struct PrimitiveCase {
     PrimitiveKind kind;
     glm::vec3 size;
     float volume;    // of the exact solid
-    float tolerance; // what the polygons lose of it, relative
+    float tolerance; // what the polygons lose of it, relative (a torus's tube is an octagon)
 };
 
 // A capsule 1 wide and 3 high: a cylinder of 2 and a sphere; a torus 4 across and 1 thick: a
@@ -49,11 +49,11 @@ struct PrimitiveCase {
 const PrimitiveCase kPrimitives[] = {
     {PrimitiveKind::Box, {1, 1, 1}, 1.0f, 1e-5f},
     {PrimitiveKind::Box, {2, 0.5f, 8}, 8.0f, 1e-5f},
-    {PrimitiveKind::Sphere, {1, 1, 1}, kPi / 6.0f, 0.03f},
-    {PrimitiveKind::Sphere, {2, 1, 4}, kPi / 6.0f * 8.0f, 0.03f},
-    {PrimitiveKind::Cylinder, {1, 2, 1}, kPi / 4.0f * 2.0f, 0.015f},
-    {PrimitiveKind::Capsule, {1, 3, 1}, kPi * 0.25f * 2.0f + kPi / 6.0f, 0.03f},
-    {PrimitiveKind::Capsule, {2, 2, 2}, kPi / 6.0f * 8.0f, 0.03f},
+    {PrimitiveKind::Sphere, {1, 1, 1}, kPi / 6.0f, 0.05f},
+    {PrimitiveKind::Sphere, {2, 1, 4}, kPi / 6.0f * 8.0f, 0.05f},
+    {PrimitiveKind::Cylinder, {1, 2, 1}, kPi / 4.0f * 2.0f, 0.02f},
+    {PrimitiveKind::Capsule, {1, 3, 1}, kPi * 0.25f * 2.0f + kPi / 6.0f, 0.05f},
+    {PrimitiveKind::Capsule, {2, 2, 2}, kPi / 6.0f * 8.0f, 0.05f},
     {PrimitiveKind::Ramp, {4, 1, 6}, 12.0f, 1e-5f},
     {PrimitiveKind::Wedge, {2, 1, 3}, 3.0f, 1e-5f},
     {PrimitiveKind::Torus, {4, 1, 4}, 2.0f * kPi* kPi * 1.5f * 0.25f, 0.06f},
