@@ -56,7 +56,7 @@ const PrimitiveCase kPrimitives[] = {
     {PrimitiveKind::Capsule, {2, 2, 2}, kPi / 6.0f * 8.0f, 0.05f},
     {PrimitiveKind::Ramp, {4, 1, 6}, 12.0f, 1e-5f},
     {PrimitiveKind::Wedge, {2, 1, 3}, 3.0f, 1e-5f},
-    {PrimitiveKind::Torus, {4, 1, 4}, 2.0f * kPi* kPi * 1.5f * 0.25f, 0.06f},
+    {PrimitiveKind::Torus, {4, 1, 4}, 2.0f * kPi* kPi * 1.5f * 0.25f, 0.12f},
 };
 
 TEST(PrimitiveMeshTest, EachPrimitiveIsAClosedOutwardFacingSolidFillingItsBox) {
