@@ -18,11 +18,31 @@ struct WindowSystem::Sdl {
     ~Sdl() {
         if (context) SDL_GL_DeleteContext(context);
         if (window) SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 };
 
 namespace {
+
+// SDL's video, started with the first window and kept until the program ends: its connection to
+// the display then serves every window the program opens (tests open hundreds), instead of one
+// connection made and dropped with each, which a busy X server now and then refuses.
+struct SdlVideo {
+    bool started = false;
+    std::string error;
+
+    SdlVideo() {
+        started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        if (!started) error = SDL_GetError();
+    }
+    ~SdlVideo() {
+        if (started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    static SdlVideo& Get() {
+        static SdlVideo video;
+        return video;
+    }
+};
 
 WindowSize DrawableOf(SDL_Window* window) {
     WindowSize size;
@@ -47,8 +67,8 @@ std::unique_ptr<WindowSystem> WindowSystem::Open(const WindowOptions& options, s
         error = "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
         return nullptr;
     }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = std::string("no display to open a window on (") + SDL_GetError() + ")";
+    if (const SdlVideo& video = SdlVideo::Get(); !video.started) {
+        error = "no display to open a window on (" + video.error + ")";
         return nullptr;
     }
     auto sdl = std::make_unique<Sdl>();
