@@ -624,6 +624,9 @@ std::size_t GlRenderer::DrawFrame(const FrameDrawList& frame) {
         gl.seen[i] = gl.Gather(batch, *gpu, seen);
         if (shadows && batch.key.castsShadows) gl.casting[i] = gl.Gather(batch, *gpu, casting);
     }
+    _instancesDrawn = 0;
+    for (const InstanceRange& range : gl.seen)
+        _instancesDrawn += range.count;
     glBindBuffer(GL_ARRAY_BUFFER, gl.instanceBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gl.instances.size() * sizeof(DrawInstance)),
                  gl.instances.data(), GL_STREAM_DRAW);

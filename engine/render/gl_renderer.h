@@ -57,6 +57,8 @@ public:
 
     // The 3D pass's resolution in the last frame: the drawable's times the render scale.
     WindowSize RenderSize() const { return _renderSize; }
+    // Instances the last frame drew in its 3D pass, of those collected: the rest could not be seen.
+    std::size_t InstancesDrawnLastFrame() const { return _instancesDrawn; }
     // Meshes and textures on the GPU.
     std::size_t GpuMeshCount() const;
     std::size_t GpuTextureCount() const;
@@ -79,6 +81,7 @@ private:
     bool _captureRequested = false;
     std::optional<ImageData> _captured;
     WindowSize _renderSize;
+    std::size_t _instancesDrawn = 0;
 };
 
 } // namespace rl

@@ -40,7 +40,8 @@ Rgb Around(const ImageData& image, int x, int y, int half = 2) {
     int count = 0;
     for (int dy = -half; dy <= half; ++dy)
         for (int dx = -half; dx <= half; ++dx) {
-            const int px = std::clamp(x + dx, 0, image.width - 1), py = std::clamp(y + dy, 0, image.height - 1);
+            const int px = std::clamp(x + dx, 0, image.width - 1),
+                      py = std::clamp(y + dy, 0, image.height - 1);
             const std::array<uint8_t, 4> pixel = image.PixelAt(px, py);
             sum.r += pixel[0] / 255.0f;
             sum.g += pixel[1] / 255.0f;
@@ -60,9 +61,7 @@ public:
     glm::vec3 step{4.0f, 0.0f, 0.0f};
 
 protected:
-    void FixedUpdate() override {
-        GetGameObject().SetLocalPosition(GetGameObject().LocalPosition() + step);
-    }
+    void FixedUpdate() override { GetGameObject().SetLocalPosition(GetGameObject().LocalPosition() + step); }
 };
 
 struct Config {
@@ -120,8 +119,8 @@ protected:
     // Grey ground; the sun from the front left and above, so the box's shadow falls behind it to
     // the right; a blue sky.
     void BuildStage() {
-        Add("Ground", {0, -0.5f, 0}, {PrimitiveKind::Box, {100, 1, 100}}, NewMaterial("ground", {0.7f, 0.7f, 0.7f, 1}),
-            false);
+        Add("Ground", {0, -0.5f, 0}, {PrimitiveKind::Box, {100, 1, 100}},
+            NewMaterial("ground", {0.7f, 0.7f, 0.7f, 1}), false);
         world.CreateHierarchy(*world.ActiveScene(), "Sun", [&](GameObject& object) {
             object.SetLocalRotation(glm::quat(glm::radians(glm::vec3(45, 45, 0))));
             sun = &object.AddComponent<DirectionalLight>([](DirectionalLight& light) {
@@ -223,7 +222,8 @@ TEST_P(GlRendererTest, EachRendererShowsItsOwnColourAndMovingOnesAreDrawnBetween
 
     // A ball 4 m left of the middle, moved 4 m right each step: after one step and a half it is in
     // the middle, drawn halfway between there and where it was.
-    MeshRenderer& ball = Add("Ball", {-4, 2.5f, 2}, {PrimitiveKind::Sphere, {1, 1, 1}}, NewMaterial("red", kRed));
+    MeshRenderer& ball =
+        Add("Ball", {-4, 2.5f, 2}, {PrimitiveKind::Sphere, {1, 1, 1}}, NewMaterial("red", kRed));
     ball.GetGameObject().AddComponent<GlStepMover>();
     const ImageData& moving = Capture(kStep * 1.5);
     const Rgb between = At(moving, {-2, 2.5f, 2}), ahead = At(moving, {0, 2.5f, 2});
@@ -258,8 +258,8 @@ TEST_P(GlRendererTest, OneDrawCallServesEveryInstanceOfAMeshAndMaterial) {
     Material& crate = NewMaterial("crate", kRed);
     const auto drawCallsWith = [&](int boxes) {
         for (int i = 0; i < boxes; ++i)
-            Add("Crate", {-4.0f + 0.4f * float(i % 20), 0.2f, float(i / 20)}, {PrimitiveKind::Box, {0.3f, 0.3f, 0.3f}},
-                crate);
+            Add("Crate", {-4.0f + 0.4f * float(i % 20), 0.2f, float(i / 20)},
+                {PrimitiveKind::Box, {0.3f, 0.3f, 0.3f}}, crate);
         world.Step(kStep);
         return renderer->DrawCallsLastFrame();
     };
@@ -268,6 +268,35 @@ TEST_P(GlRendererTest, OneDrawCallServesEveryInstanceOfAMeshAndMaterial) {
     EXPECT_EQ(sixty, twenty) << "forty more crates, no more draw calls";
     EXPECT_LE(twenty, 5u) << "shadow map, ground, crates, their shadows, sky";
     EXPECT_EQ(renderer->LastFrame().drawCount, 61u);
+}
+
+TEST_P(GlRendererTest, WhatCannotBeSeenIsNotDrawn) {
+    BuildStage(); // the ground, seen
+    Material& crate = NewMaterial("crate", kRed);
+    world.CreateHierarchy(*world.ActiveScene(), "Fog", [&](GameObject& object) {
+        object.AddComponent<RenderEnvironment>([](RenderEnvironment& e) {
+            e.SetFog({true, {1, 1, 1, 1}, 10, 60});
+        });
+    });
+    const struct {
+        const char* where;
+        glm::vec3 position;
+        bool seen;
+    } crates[] = {
+        {"in front", {3, 0.5f, 10}, true},
+        {"behind the camera", {0, 0.5f, -20}, false},
+        {"far to the left", {-80, 0.5f, 10}, false},
+        {"straddling the right edge", {6.8f, 0.5f, 10}, true},
+        {"past the fog's end", {0, 0.5f, 75}, false},
+        {"in the fog", {0, 0.5f, 55}, true},
+    };
+    std::size_t expected = 1;
+    for (const auto& c : crates) {
+        Add(c.where, c.position, {PrimitiveKind::Box, {1, 1, 1}}, crate);
+        world.Step(kStep);
+        expected += c.seen ? 1 : 0;
+        EXPECT_EQ(renderer->InstancesDrawnLastFrame(), expected) << c.where;
+    }
 }
 
 TEST_P(GlRendererTest, AGltfModelIsMirroredIntoTheEnginesFrameAndKeepsItsFrontFaces) {
@@ -325,7 +354,8 @@ TEST(GlSystemsTest, EveryComponentTypeLivesAndDiesInAWindowedWorld) {
                                       WindowOptions options;
                                       options.size = {160, 90};
                                       options.vsync = false;
-                                      if (!RegisterWindowedSystems(world, options, why)) throw std::runtime_error(why);
+                                      if (!RegisterWindowedSystems(world, options, why))
+                                          throw std::runtime_error(why);
                                   },
                                   [](World& world) { return world.FindSystem<GlRenderer>()->MeshCount(); }};
     EXPECT_THAT(ResourceRuleViolations(StartupComponentTypes(), windowed), ::testing::IsEmpty());
