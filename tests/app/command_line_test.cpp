@@ -2,6 +2,7 @@
 // start that cannot go on ends with 1 (never an abort). Every run gets a fresh working folder and
 // XDG_DATA_HOME, so nothing it writes can land anywhere else.
 
+#include "engine/assets/import/image_import.h"
 #include "tests/support/temp_dir.h"
 
 #include <fcntl.h>
@@ -10,6 +11,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <array>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -45,11 +48,16 @@ class CommandLineTest : public ::testing::Test {
 protected:
     CommandLineTest() { std::filesystem::create_directories(WorkingFolder()); }
 
-    // Runs ridgeline with exactly these arguments (empty ones included), standard input empty.
-    Outcome Run(const std::vector<std::string>& args) const {
+    // Runs ridgeline with exactly these arguments (empty ones included), standard input empty;
+    // without a display to open a window on when `display` is false.
+    Outcome Run(const std::vector<std::string>& args, bool display = true) const {
         std::vector<std::string> envText;
-        for (char** variable = environ; *variable; ++variable)
-            if (!std::string_view(*variable).starts_with("XDG_DATA_HOME=")) envText.emplace_back(*variable);
+        for (char** variable = environ; *variable; ++variable) {
+            const std::string_view text(*variable);
+            if (text.starts_with("XDG_DATA_HOME=")) continue;
+            if (!display && (text.starts_with("DISPLAY=") || text.starts_with("WAYLAND_DISPLAY="))) continue;
+            envText.emplace_back(*variable);
+        }
         envText.push_back("XDG_DATA_HOME=" + (dir.Path() / "xdg").string());
         std::vector<char*> env;
         for (std::string& variable : envText)
@@ -113,6 +121,12 @@ TEST_F(CommandLineTest, EveryMistakeInTheUsageExits2AndDoesNothing) {
         {"kv with no verb", {"kv"}, "subcommand"},
         {"kv get with no key", {"kv", "get"}, "key"},
         {"model with no verb", {"model"}, "subcommand"},
+        {"a screenshot without a window",
+         {"--headless", "--screenshot", "a.png", "--frames", "3"},
+         "--headless"},
+        {"a screenshot of no frames given", {"--screenshot", "a.png"}, "--frames"},
+        {"an empty screenshot file", {"--screenshot", "", "--frames", "3"}, "--screenshot"},
+        {"OpenGL ES without a window", {"--headless", "--gles"}, "--headless"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -148,10 +162,46 @@ TEST_F(CommandLineTest, AStartThatCannotLoadItsContentExits1WithOneErrorLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Outcome run = Run({"--headless", "--data-dir", Path("data").string(), "--content", c.content.string()});
+        const Outcome run =
+            Run({"--headless", "--data-dir", Path("data").string(), "--content", c.content.string()});
         EXPECT_EQ(run.code, 1) << run.err;
         EXPECT_THAT(run.err, ::testing::HasSubstr(c.says));
         EXPECT_EQ(Count(run.err, "[error]"), 1u) << run.err;
+    }
+}
+
+TEST_F(CommandLineTest, WithoutADisplayTheGameSaysToRunHeadless) {
+    const Outcome run = Run({"--data-dir", Path("data").string(), "--frames", "3"}, false);
+    EXPECT_EQ(run.code, 1) << run.err;
+    EXPECT_THAT(run.err, ::testing::HasSubstr("cannot open: no display"));
+    EXPECT_THAT(run.err, ::testing::HasSubstr("Run with --headless"));
+    EXPECT_EQ(Count(run.err, "[error]"), 1u) << run.err;
+}
+
+// The game scene in the window, saved as a picture, with either kind of OpenGL: the window's size,
+// the sky at the top, the road below the middle (the default camera looks down the track).
+TEST_F(CommandLineTest, AScreenshotIsTheGameSceneAfterItsFrames) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display to open a window on";
+    for (const char* context : {"--frames", "--gles"}) {
+        SCOPED_TRACE(context);
+        const std::filesystem::path picture = Path("shot.png");
+        std::vector<std::string> args{
+            "--data-dir", Path("data").string(), "--screenshot", picture.string(), "--frames", "20"};
+        if (std::string_view(context) == "--gles") args.push_back("--gles");
+        const Outcome run = Run(args);
+        ASSERT_EQ(run.code, 0) << run.err;
+        EXPECT_THAT(run.err, ::testing::HasSubstr("The game scene is running"));
+        std::ifstream file(picture, std::ios::binary);
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                         std::istreambuf_iterator<char>());
+        const ImageData image = DecodeImage(bytes);
+        ASSERT_EQ(image.width, 1280);
+        ASSERT_EQ(image.height, 720);
+        const std::array<uint8_t, 4> sky = image.PixelAt(640, 4), road = image.PixelAt(640, 650);
+        EXPECT_GT(sky[2], sky[0] + 20) << "blue above";
+        EXPECT_LT(std::abs(int(road[0]) - int(road[2])), 24) << "grey road below";
+        EXPECT_LT(road[1], 160);
+        std::filesystem::remove(picture);
     }
 }
 

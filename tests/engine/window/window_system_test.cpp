@@ -18,6 +18,16 @@ namespace rl::test {
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
+// Marks the focus events a test feeds. Windows of other tests on the same display take the focus
+// from this one as they open, and the display says so; those events are not the test's.
+constexpr Sint32 kFed = 0x7e57;
+
+int DropFocusEventsNotFed(void*, SDL_Event* event) {
+    if (event->type != SDL_WINDOWEVENT) return 1;
+    const Uint8 id = event->window.event;
+    const bool focus = id == SDL_WINDOWEVENT_FOCUS_LOST || id == SDL_WINDOWEVENT_FOCUS_GAINED;
+    return !focus || event->window.data1 == kFed;
+}
 
 // Writes down each OnApplicationPause it is told.
 class PauseRecorder final : public Component {
@@ -31,10 +41,12 @@ protected:
 class WindowSystemTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        DefineType<PauseRecorder>("WindowSystemTest.PauseRecorder").Base<Component>();
+        if (!FindType("WindowSystemTest.PauseRecorder"))
+            DefineType<PauseRecorder>("WindowSystemTest.PauseRecorder").Base<Component>();
     }
 
     void SetUp() override {
+        SDL_SetEventFilter(&DropFocusEventsNotFed, nullptr);
         WindowOptions options;
         options.size = {320, 180};
         options.vsync = false;
@@ -43,15 +55,22 @@ protected:
         if (!opened) GTEST_SKIP() << "no window: " << error;
         window = &world.AddSystem(std::move(opened));
         sdlWindow = SDL_GL_GetCurrentWindow();
+        ASSERT_NE(sdlWindow, nullptr);
         world.RegisterScene("test", [](Scene&) {});
         world.LoadScene("test");
         world.CreateHierarchy(*world.ActiveScene(), "Recorder",
                               [&](GameObject& object) { recorder = &object.AddComponent<PauseRecorder>(); });
-        // Whatever the display said of the new window goes in these frames.
+        // Whatever the display said of the new window goes in these frames; it has the focus, as a
+        // window the player is looking at would.
         for (int i = 0; i < 3; ++i)
             world.Step(kFrame);
+        PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+        world.Step(kFrame);
+        ASSERT_TRUE(window->HasFocus());
         recorder->pauses.clear();
     }
+
+    void TearDown() override { SDL_SetEventFilter(nullptr, nullptr); }
 
     void Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
     void PushWindowEvent(SDL_WindowEventID id) {
@@ -59,6 +78,7 @@ protected:
         event.type = SDL_WINDOWEVENT;
         event.window.event = static_cast<Uint8>(id);
         event.window.windowID = SDL_GetWindowID(sdlWindow);
+        event.window.data1 = kFed;
         Push(event);
     }
     void PushKey(SDL_Scancode key, bool down) {
