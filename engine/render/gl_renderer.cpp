@@ -28,6 +28,16 @@ namespace shaders = gl_shaders;
 // (a tall tower just outside the view still shadows the track in it).
 constexpr float kCasterMargin = 60.0f;
 
+// A shader's or program's log, as the driver wrote it.
+template <class GetParameter, class GetLog>
+std::string InfoLog(GLuint object, GetParameter getParameter, GetLog getLog) {
+    GLint length = 0;
+    getParameter(object, GL_INFO_LOG_LENGTH, &length);
+    std::string log(static_cast<std::size_t>(std::max(length, 1)), '\0');
+    getLog(object, length, nullptr, log.data());
+    return log.c_str();
+}
+
 GLuint Compile(GLenum stage, const std::string& source, const char* name) {
     const GLuint shader = glCreateShader(stage);
     const char* text = source.c_str();
@@ -36,14 +46,11 @@ GLuint Compile(GLenum stage, const std::string& source, const char* name) {
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
     if (ok) return shader;
-    GLint length = 0;
-    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-    std::string log(static_cast<std::size_t>(std::max(length, 1)), '\0');
-    glGetShaderInfoLog(shader, length, nullptr, log.data());
+    const std::string log = InfoLog(shader, glGetShaderiv, glGetShaderInfoLog);
     glDeleteShader(shader);
     throw std::runtime_error(std::string("the ") + name +
                              (stage == GL_VERTEX_SHADER ? " vertex" : " fragment") +
-                             " shader does not compile: " + log.c_str());
+                             " shader does not compile: " + log);
 }
 
 GLuint Link(bool gles, const char* name, std::string_view vertex, std::string_view fragment,
@@ -65,12 +72,9 @@ GLuint Link(bool gles, const char* name, std::string_view vertex, std::string_vi
     GLint ok = GL_FALSE;
     glGetProgramiv(program, GL_LINK_STATUS, &ok);
     if (ok) return program;
-    GLint length = 0;
-    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-    std::string log(static_cast<std::size_t>(std::max(length, 1)), '\0');
-    glGetProgramInfoLog(program, length, nullptr, log.data());
+    const std::string log = InfoLog(program, glGetProgramiv, glGetProgramInfoLog);
     glDeleteProgram(program);
-    throw std::runtime_error(std::string("the ") + name + " shaders do not link: " + log.c_str());
+    throw std::runtime_error(std::string("the ") + name + " shaders do not link: " + log);
 }
 
 // A program and where its uniforms are, by name, looked up once.
@@ -439,7 +443,7 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(WindowSystem& window, const GlRen
             program.Set("u_texture", 0);
             program.Set("u_shadowMap", 1);
         }
-        gl->shadow = Program(gl->gles, "shadow", shaders::kShadowVertex, shaders::kShadowFragment);
+        gl->shadow = Program(gl->gles, "shadow", shaders::kMeshVertex, shaders::kShadowFragment);
         gl->sky = Program(gl->gles, "sky", shaders::kSkyVertex, shaders::kSkyFragment);
         gl->billboard =
             Program(gl->gles, "billboard", shaders::kBillboardVertex, shaders::kBillboardFragment);
@@ -644,7 +648,7 @@ std::size_t GlRenderer::DrawFrame(const FrameDrawList& frame) {
         glClear(GL_DEPTH_BUFFER_BIT);
         glCullFace(GL_FRONT);
         gl.shadow.Use();
-        gl.shadow.Set("u_lightViewProjection", lightViewProjection);
+        gl.shadow.Set("u_viewProjection", lightViewProjection);
         for (std::size_t i = 0; i < frame.batches.size(); ++i)
             if (gpuMeshes[i]) gl.Draw(gl.casting[i], *gpuMeshes[i]);
         glCullFace(GL_BACK);

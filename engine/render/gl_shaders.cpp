@@ -139,20 +139,8 @@ void main() {
 }
 )";
 
-const std::string_view kShadowVertex = R"(
-layout(location = 0) in vec3 a_position;
-layout(location = 3) in vec4 a_model0;
-layout(location = 4) in vec4 a_model1;
-layout(location = 5) in vec4 a_model2;
-layout(location = 6) in vec4 a_model3;
-
-uniform mat4 u_lightViewProjection;
-
-void main() {
-    gl_Position = u_lightViewProjection * mat4(a_model0, a_model1, a_model2, a_model3) * vec4(a_position, 1.0);
-}
-)";
-
+// Depth alone, from the sun: the mesh vertex shader placed by the sun's view-projection, whose
+// other outputs the linker drops.
 const std::string_view kShadowFragment = R"(
 void main() {}
 )";

@@ -25,9 +25,9 @@ enum BillboardAttribute : unsigned {
 
 extern const std::string_view kMeshVertex; // lit and unlit meshes
 extern const std::string_view kMeshFragment;
-extern const std::string_view kShadowVertex; // depth from the sun
-extern const std::string_view kShadowFragment;
-extern const std::string_view kSkyVertex; // a triangle over the whole screen at the far plane
+extern const std::string_view kShadowVertex;   // depth from the sun
+extern const std::string_view kShadowFragment; // with kMeshVertex: depth from the sun
+extern const std::string_view kSkyVertex;      // a triangle over the whole screen at the far plane
 extern const std::string_view kSkyFragment;
 extern const std::string_view kBillboardVertex;
 extern const std::string_view kBillboardFragment;

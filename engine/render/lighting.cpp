@@ -32,11 +32,11 @@ void DirectionalLight::Reflect(TypeBuilder<DirectionalLight>& t) {
 }
 
 void DirectionalLight::OnEnable() {
-    if (RenderScene* scene = FindRenderScene(*this)) scene->Add(*this);
+    SetInRenderScene(*this, true);
 }
 
 void DirectionalLight::OnDisable() {
-    if (RenderScene* scene = FindRenderScene(*this)) scene->Remove(*this);
+    SetInRenderScene(*this, false);
 }
 
 void RenderEnvironment::SetFog(const FogSettings& fog) {
@@ -53,11 +53,11 @@ void RenderEnvironment::Reflect(TypeBuilder<RenderEnvironment>& t) {
 }
 
 void RenderEnvironment::OnEnable() {
-    if (RenderScene* scene = FindRenderScene(*this)) scene->Add(*this);
+    SetInRenderScene(*this, true);
 }
 
 void RenderEnvironment::OnDisable() {
-    if (RenderScene* scene = FindRenderScene(*this)) scene->Remove(*this);
+    SetInRenderScene(*this, false);
 }
 
 void RegisterFogSettingsReader() {

@@ -80,11 +80,11 @@ void MeshRenderer::Reflect(TypeBuilder<MeshRenderer>& t) {
 }
 
 void MeshRenderer::OnEnable() {
-    if (RenderScene* scene = FindRenderScene(*this)) scene->Add(*this);
+    SetInRenderScene(*this, true);
 }
 
 void MeshRenderer::OnDisable() {
-    if (RenderScene* scene = FindRenderScene(*this)) scene->Remove(*this);
+    SetInRenderScene(*this, false);
 }
 
 void RegisterPrimitiveMeshReader() {

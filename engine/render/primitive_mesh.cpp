@@ -2,6 +2,7 @@
 
 #include "engine/core/errors.h"
 
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -189,23 +190,10 @@ bool AllFinite(glm::vec3 v) {
 } // namespace
 
 std::string_view PrimitiveKindName(PrimitiveKind kind) {
-    switch (kind) {
-    case PrimitiveKind::Box:
-        return "Box";
-    case PrimitiveKind::Sphere:
-        return "Sphere";
-    case PrimitiveKind::Cylinder:
-        return "Cylinder";
-    case PrimitiveKind::Capsule:
-        return "Capsule";
-    case PrimitiveKind::Ramp:
-        return "Ramp";
-    case PrimitiveKind::Wedge:
-        return "Wedge";
-    case PrimitiveKind::Torus:
-        return "Torus";
-    }
-    return "?";
+    static constexpr std::array<std::string_view, kPrimitiveKindCount> kNames{
+        "Box", "Sphere", "Cylinder", "Capsule", "Ramp", "Wedge", "Torus"};
+    const auto index = static_cast<std::size_t>(kind);
+    return index < kNames.size() ? kNames[index] : "?";
 }
 
 glm::vec3 FaceNormal(glm::vec3 a, glm::vec3 b, glm::vec3 c) {

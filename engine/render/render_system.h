@@ -73,4 +73,11 @@ private:
 // without one.
 RenderScene* FindRenderScene(const Component& component);
 
+// Adds a renderer, light or environment to the world's render scene (OnEnable), or takes it out
+// (OnDisable); nothing in a world without a render system.
+template <class T>
+void SetInRenderScene(T& member, bool in) {
+    if (RenderScene* scene = FindRenderScene(member)) in ? scene->Add(member) : scene->Remove(member);
+}
+
 } // namespace rl

@@ -139,6 +139,12 @@ void WindowSystem::OnFrameStart(World& world) {
 }
 
 void WindowSystem::ReadEvents(World& world) {
+    // The keys that steer, and which way.
+    static const std::pair<SDL_Scancode, bool Sdl::*> kAxisKeys[] = {
+        {SDL_SCANCODE_LEFT, &Sdl::left}, {SDL_SCANCODE_A, &Sdl::left}, {SDL_SCANCODE_RIGHT, &Sdl::right},
+        {SDL_SCANCODE_D, &Sdl::right},   {SDL_SCANCODE_UP, &Sdl::up},  {SDL_SCANCODE_W, &Sdl::up},
+        {SDL_SCANCODE_DOWN, &Sdl::down}, {SDL_SCANCODE_S, &Sdl::down},
+    };
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
@@ -173,6 +179,8 @@ void WindowSystem::ReadEvents(World& world) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             const bool down = event.type == SDL_KEYDOWN;
+            for (const auto& [key, held] : kAxisKeys)
+                if (event.key.keysym.scancode == key) (*_sdl).*held = down;
             switch (event.key.keysym.scancode) {
             case SDL_SCANCODE_F11:
                 if (down && !event.key.repeat) SetFullscreen(!_fullscreen);
@@ -183,22 +191,6 @@ void WindowSystem::ReadEvents(World& world) {
             case SDL_SCANCODE_SPACE:
             case SDL_SCANCODE_TAB:
                 Press(ButtonOf(_input, InputButton::NextVehicle), down);
-                break;
-            case SDL_SCANCODE_LEFT:
-            case SDL_SCANCODE_A:
-                _sdl->left = down;
-                break;
-            case SDL_SCANCODE_RIGHT:
-            case SDL_SCANCODE_D:
-                _sdl->right = down;
-                break;
-            case SDL_SCANCODE_UP:
-            case SDL_SCANCODE_W:
-                _sdl->up = down;
-                break;
-            case SDL_SCANCODE_DOWN:
-            case SDL_SCANCODE_S:
-                _sdl->down = down;
                 break;
             default:
                 break;
