@@ -4,8 +4,11 @@
 #include "engine/scene/world.h"
 
 #include <SDL.h>
+#include <X11/Xlib.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <string_view>
 
 namespace rl {
 
@@ -23,6 +26,17 @@ struct WindowSystem::Sdl {
 
 namespace {
 
+// An X server that goes away (stopped, or crashed) takes the window and its context with it, and
+// every later call on the display fails. Xlib's own answer is a terse line and exit; ours says what
+// it means, in the log the player sends, and ends the run with the status of a failure. Nothing can
+// be drawn or cleaned up on a display that is gone, so nothing else runs.
+int DisplayGone(Display* /*display*/) {
+    log::Error(
+        nullptr,
+        "The display has gone, and the game's window and its OpenGL context with it; Ridgeline stops.");
+    std::_Exit(1);
+}
+
 // SDL's video, started with the first window and kept until the program ends: its connection to
 // the display then serves every window the program opens (tests open hundreds), instead of one
 // connection made and dropped with each, which a busy X server now and then refuses.
@@ -30,13 +44,38 @@ struct SdlVideo {
     bool started = false;
     std::string error;
 
+    // A busy X server now and then turns a connection away; a display that is there answers the
+    // next try.
     SdlVideo() {
-        started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-        if (!started) error = SDL_GetError();
+        for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+            started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+            if (!started) error = SDL_GetError();
+            if (!started || ShowsSomething() || SDL_getenv("SDL_VIDEODRIVER") || !SDL_getenv("DISPLAY"))
+                break;
+            if (attempt < kAttempts) {
+                SDL_QuitSubSystem(SDL_INIT_VIDEO);
+                started = false;
+                log::Warning(nullptr, "The display {} did not answer; trying again.", SDL_getenv("DISPLAY"));
+                SDL_Delay(200);
+            }
+        }
+        if (started && Driver() == "x11") XSetIOErrorHandler(&DisplayGone);
     }
     ~SdlVideo() {
         if (started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
+
+    static std::string_view Driver() {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        return driver ? driver : "";
+    }
+    // Without a display SDL falls back on drivers that show nothing.
+    static bool ShowsSomething() {
+        const std::string_view driver = Driver();
+        return driver != "offscreen" && driver != "dummy" && driver != "evdev";
+    }
+
+    static constexpr int kAttempts = 3;
 
     static SdlVideo& Get() {
         static SdlVideo video;
@@ -72,12 +111,14 @@ std::unique_ptr<WindowSystem> WindowSystem::Open(const WindowOptions& options, s
         return nullptr;
     }
     auto sdl = std::make_unique<Sdl>();
-    // Without a display SDL falls back on drivers that show nothing; one is only for a caller who
-    // asks for it by name (SDL_VIDEODRIVER=offscreen draws without a display, for tools).
-    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-    if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") && !SDL_getenv("SDL_VIDEODRIVER")) {
-        error = "no display to open a window on (SDL found only its \"" + driver +
-                "\" driver, which shows nothing)";
+    // A driver that shows nothing is only for a caller who asks for it by name
+    // (SDL_VIDEODRIVER=offscreen draws without a display, for tools).
+    if (!SdlVideo::ShowsSomething() && !SDL_getenv("SDL_VIDEODRIVER")) {
+        const char* display = SDL_getenv("DISPLAY");
+        error = display
+                    ? "no display to open a window on (DISPLAY=" + std::string(display) + " does not answer)"
+                    : "no display to open a window on (SDL found only its \"" +
+                          std::string(SdlVideo::Driver()) + "\" driver, which shows nothing)";
         return nullptr;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
