@@ -35,9 +35,16 @@ struct RunServices {
     SteadyClock clock;
 };
 
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
 // Starts the game and runs frames (`runFrame(frame)` each) until `frames` have run (all of them
 // when negative) or the world quits; 0 when the game scene was reached and the run ended cleanly.
-int RunGame(World& world, int frames, const std::function<void(int frame)>& runFrame) {
+int RunGame(World& world, int frames, Clock::time_point launched,
+            const std::function<void(int frame)>& runFrame) {
     // Without a window the errors have nowhere to stay on screen: the log is where the player reads them.
     if (const std::vector<ContentError> errors = StartGame(world); !errors.empty()) {
         for (const ContentError& error : errors)
@@ -49,12 +56,12 @@ int RunGame(World& world, int frames, const std::function<void(int frame)>& runF
         runFrame(frame);
         if (!reachedGame && world.ActiveScene() && world.ActiveScene()->Name() == kGameScene) {
             reachedGame = true;
-            log::Info(nullptr, "The game scene is running (frame {}, {:.2f} s)", world.Time().frameCount,
-                      world.Time().unscaledTime);
+            log::Info(nullptr, "The game scene is running (frame {}, {:.3f} s after launch)",
+                      world.Time().frameCount, SecondsSince(launched));
         }
     }
-    log::Info(nullptr, "Ran {} frames ({:.2f} s of game time, {:.2f} s of real time)", world.Time().frameCount,
-              world.Time().time, world.Time().unscaledTime);
+    log::Info(nullptr, "Ran {} frames ({:.2f} s of game time, {:.2f} s of real time)",
+              world.Time().frameCount, world.Time().time, world.Time().unscaledTime);
     // Whatever ended the run with a failure has said why.
     if (world.ExitCode() != 0) return world.ExitCode();
     world.Quit();
@@ -71,11 +78,10 @@ int PlayHeadless(const PlayOptions& options) {
     log::Info(nullptr, "Ridgeline starting headless; data folder {}, content {}", options.dataDir.string(),
               options.contentDir.string());
     HeadlessRunner runner(world, 1.0 / 60.0, true);
-    return RunGame(world, options.frames, [&](int) { runner.RunFrames(1); });
+    return RunGame(world, options.frames, options.launched, [&](int) { runner.RunFrames(1); });
 }
 
 int PlayWindowed(const PlayOptions& options) {
-    const auto launched = std::chrono::steady_clock::now();
     RunServices services(options);
     World world({&services.store, &services.clock, options.contentDir});
     WindowOptions window;
@@ -95,12 +101,12 @@ int PlayWindowed(const PlayOptions& options) {
                   renderer->RenderScale() * 100.0f, kRenderScaleKey);
     }
     const bool capture = !options.screenshot.empty();
-    const int code = RunGame(world, options.frames, [&](int frame) {
+    const int code = RunGame(world, options.frames, options.launched, [&](int frame) {
         if (capture && frame == options.frames - 1) renderer->RequestCapture();
         world.Tick();
         if (frame == 0)
             log::Info(nullptr, "The first frame is shown ({:.3f} s after launch)",
-                      std::chrono::duration<double>(std::chrono::steady_clock::now() - launched).count());
+                      SecondsSince(options.launched));
     });
     if (!capture) return code;
     if (!renderer->CapturedFrame()) {

@@ -1,6 +1,7 @@
 #pragma once
 // Running the game: the world, its store and content, the scenes it plays.
 
+#include <chrono>
 #include <filesystem>
 
 namespace rl {
@@ -11,6 +12,8 @@ struct PlayOptions {
     int frames = 600;                   // headless, of 1/60 s; in the window, -1 runs until it is closed
     bool gles = false;                  // the window's context: OpenGL ES 3.0 instead of OpenGL 3.3
     std::filesystem::path screenshot{}; // in the window: the last of the frames, as a PNG file
+    // When the run was asked for, for the log's "s after launch" of the first frame and the game scene.
+    std::chrono::steady_clock::time_point launched = std::chrono::steady_clock::now();
 };
 
 // Starts in the start-up scene and runs `frames` frames headless; 0 when the game scene was

@@ -37,9 +37,11 @@ int DisplayGone(Display* /*display*/) {
     std::_Exit(1);
 }
 
-// SDL's video, started with the first window and kept until the program ends: its connection to
-// the display then serves every window the program opens (tests open hundreds), instead of one
-// connection made and dropped with each, which a busy X server now and then refuses.
+// SDL's video, started with the first window and never stopped: its connection to the display
+// serves every window the program opens (tests open hundreds), instead of one made and dropped
+// with each, which a busy X server now and then refuses; it goes with the process. Stopping it
+// would also unload the OpenGL driver, after which a leak report could not name the driver's own
+// allocations (tests/support/lsan.supp).
 struct SdlVideo {
     bool started = false;
     std::string error;
@@ -61,9 +63,6 @@ struct SdlVideo {
         }
         if (started && Driver() == "x11") XSetIOErrorHandler(&DisplayGone);
     }
-    ~SdlVideo() {
-        if (started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
 
     static std::string_view Driver() {
         const char* driver = SDL_GetCurrentVideoDriver();
@@ -78,7 +77,7 @@ struct SdlVideo {
     static constexpr int kAttempts = 3;
 
     static SdlVideo& Get() {
-        static SdlVideo video;
+        static SdlVideo& video = *new SdlVideo;
         return video;
     }
 };
