@@ -1,6 +1,10 @@
 # Thin wrappers over the CMake presets. Every target installs what it needs first.
 JOBS ?= $(shell nproc)
 CTEST_JOBS ?= $(JOBS)
+# The tests that draw open windows: on a display of their own (Xvfb, Mesa's software renderer), so
+# that they run the same on a machine without one and open nothing on a developer's screen. Without
+# xvfb-run they skip. (Expanded when a recipe runs: after `setup` has installed it.)
+XVFB = $(if $(shell command -v xvfb-run),xvfb-run -a -s "-screen 0 1280x720x24")
 
 .PHONY: setup play test test-sanitized release bench fuzz format sounds clean
 
@@ -15,12 +19,12 @@ play: setup
 test: setup
 	cmake --preset debug
 	cmake --build --preset debug -j $(JOBS)
-	ctest --preset debug -j $(CTEST_JOBS)
+	$(XVFB) ctest --preset debug -j $(CTEST_JOBS)
 
 test-sanitized: setup
 	cmake --preset asan-ubsan
 	cmake --build --preset asan-ubsan -j $(JOBS)
-	ctest --preset asan-ubsan -j $(CTEST_JOBS)
+	$(XVFB) ctest --preset asan-ubsan -j $(CTEST_JOBS)
 
 # The whole release tree (game, tests, benchmarks), so an optimised build of anything cannot rot.
 release: setup

@@ -1,6 +1,6 @@
 // ridgeline: the game, and the small tools that inspect and repair its files.
 //
-//     ridgeline [--data-dir DIR] [--content DIR] [--headless] [--frames N]
+//     ridgeline [--data-dir DIR] [--content DIR] [--headless | --gles] [--frames N] [--screenshot FILE]
 //     ridgeline --validate DIR
 //     ridgeline [--data-dir DIR] kv list | get KEY | set KEY VALUE [--int|--float|--string] | delete KEY
 //     ridgeline [--data-dir DIR] model dump|write --type TYPE --encoding ENCODING FILE
@@ -40,7 +40,9 @@ int Run(int argc, char** argv) {
     std::string contentDir = RIDGELINE_DEFAULT_CONTENT;
     std::string validateDir;
     bool headless = false;
+    bool gles = false;
     int frames = 600;
+    std::string screenshot;
     app.add_option("--data-dir", dataDir, "Folder of saves and settings")
         ->check(kNotEmpty)
         ->capture_default_str();
@@ -51,10 +53,17 @@ int Run(int argc, char** argv) {
         app.add_option("--validate", validateDir,
                        "Check every designer data file under DIR, report all errors, exit")
             ->check(kNotEmpty);
-    app.add_flag("--headless", headless, "Run without a window");
-    app.add_option("--frames", frames, "Frames to run, then exit")
-        ->check(CLI::Range(0, std::numeric_limits<int>::max()))
-        ->capture_default_str();
+    CLI::Option* headlessFlag = app.add_flag("--headless", headless, "Run without a window");
+    CLI::Option* framesOption =
+        app.add_option("--frames", frames,
+                       "Frames to run, then exit (headless: 600 when not given; in the "
+                       "window: until it is closed)")
+            ->check(CLI::Range(0, std::numeric_limits<int>::max()));
+    app.add_flag("--gles", gles, "Draw with OpenGL ES 3.0 instead of OpenGL 3.3")->excludes(headlessFlag);
+    app.add_option("--screenshot", screenshot, "Save the last of the --frames as a PNG file")
+        ->check(kNotEmpty)
+        ->needs(framesOption)
+        ->excludes(headlessFlag);
 
     rl::KvCommand kv;
     CLI::App* kvApp = app.add_subcommand("kv", "Inspect and repair the key-value store");
@@ -111,8 +120,9 @@ int Run(int argc, char** argv) {
     if (kvApp->parsed()) return rl::RunKvCommand(kv, dataDir, std::cout, std::cerr);
     if (modelApp->parsed()) return rl::RunModelCommand(model, dataDir, std::cin, std::cout, std::cerr);
     if (validate->count() != 0) return rl::ValidateContentCommand(validateDir, std::cout, std::cerr);
-    if (!headless) rl::log::Info(nullptr, "There is no window yet: running headless.");
-    return rl::PlayHeadless({dataDir, contentDir, frames});
+    if (headless) return rl::PlayHeadless({dataDir, contentDir, frames});
+    return rl::PlayWindowed(
+        {dataDir, contentDir, framesOption->count() != 0 ? frames : -1, gles, screenshot});
 }
 
 } // namespace

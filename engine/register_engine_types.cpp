@@ -5,6 +5,7 @@
 #include "engine/camera/register_camera_types.h"
 #include "engine/particles/register_particle_types.h"
 #include "engine/physics/register_physics_types.h"
+#include "engine/render/register_render_types.h"
 #include "engine/scene/register_scene_types.h"
 #include "engine/video/video_file.h"
 
@@ -16,6 +17,7 @@ void RegisterEngineTypes() {
     RegisterCameraTypes();
     RegisterParticleTypes();
     RegisterPhysicsTypes();
+    RegisterRenderTypes();
     RegisterAudioTypes();
     RegisterVideoFiles();
 }

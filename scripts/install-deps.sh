@@ -12,7 +12,7 @@ packages=(
   # physics
   libbullet-dev
   # window, input, rendering, sound and video (SDL2, OpenGL through epoxy, FFmpeg), the debug UI
-  libsdl2-dev libsdl2-mixer-dev libepoxy-dev libimgui-dev libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
+  libsdl2-dev libx11-dev libsdl2-mixer-dev libepoxy-dev libimgui-dev libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
   # rendering tests and screenshots without a display (Xvfb, Mesa's software renderer)
   xvfb xauth mesa-utils libgl1-mesa-dri
   # importers of models, images, sounds and fonts

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Holds the include lines of game/ and platform/ to the layering of docs/modules.md:
-#   - neither includes the libraries behind the systems (Bullet, OpenGL and libepoxy, SDL2 and
-#     SDL2_mixer, FFmpeg): those are the engine modules' own;
+#   - neither includes the libraries behind the systems (Bullet, OpenGL and libepoxy, SDL2,
+#     SDL2_mixer, Xlib, FFmpeg): those are the engine modules' own;
 #   - platform/ includes only the standard library and platform/ itself, so that no interface there
 #     carries a third-party type;
 #   - game/ includes game/, platform/ and, of engine/, only the headers docs/modules.md lists under
@@ -48,6 +48,7 @@ system_library() {
             GL/* | epoxy/*) echo "OpenGL is engine/render's own" && return ;;
             SDL2/* | SDL.h | SDL_*.h) echo "SDL is the engine's own (input, render, audio)" && return ;;
             libav*/* | libsw*/* | libpostproc/*) echo "FFmpeg is engine/video's own" && return ;;
+            X11/*) echo "Xlib is engine/window's own" && return ;;
         esac
     done
 }

@@ -157,6 +157,10 @@ void AddValueStruct(TypeId type, std::vector<StructMember> members) {
     Codecs()[type].members = std::move(members);
 }
 
+void detail::ReadStructMembers(TypeId type, const Json& in, void* out, const ReadContext& at) {
+    ReadStruct(*type, *FindValueStruct(type), in, out, at);
+}
+
 const std::vector<StructMember>* FindValueStruct(TypeId type) {
     const auto& codecs = Codecs();
     auto it = codecs.find(type);

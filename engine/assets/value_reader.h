@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -125,7 +126,47 @@ void AddValueStruct(TypeId type, std::vector<StructMember> members);
 // The members of a struct added with AddValueStruct, or null.
 const std::vector<StructMember>* FindValueStruct(TypeId type);
 
+// A struct whose members must agree with each other (a fog's start before its end): read as
+// AddValueStruct's, then, once every member has read well, `check` says what is wrong with the
+// value as a whole, if anything, naming the member to blame. The members are read into a copy
+// before it is checked, so they hold no references.
+struct StructProblem {
+    std::string member;
+    std::string message; // "expected ..., found ..."
+};
+template <class S>
+void AddCheckedValueStruct(std::vector<StructMember> members,
+                           std::optional<StructProblem> (*check)(const S&));
+
 void ReadValue(const ValueOps& ops, const Json& in, void* out, const ReadContext& at);
+
+namespace detail {
+// Reads the members of the struct `type` added with AddValueStruct into `out`.
+void ReadStructMembers(TypeId type, const Json& in, void* out, const ReadContext& at);
+
+template <class S>
+struct CheckedStruct {
+    static inline std::optional<StructProblem> (*check)(const S&) = nullptr;
+
+    static void Read(const Json& in, void* out, const ReadContext& at) {
+        S value = out ? *static_cast<const S*>(out) : S{};
+        const std::size_t before = at.Scope().errors.Total();
+        ReadStructMembers(TypeOf<S>(), in, &value, at);
+        if (at.Scope().errors.Total() != before) return;
+        if (std::optional<StructProblem> problem = check(value))
+            return at.At(problem->member).Fail(std::move(problem->message));
+        if (out) *static_cast<S*>(out) = value;
+    }
+};
+} // namespace detail
+
+template <class S>
+void AddCheckedValueStruct(std::vector<StructMember> members,
+                           std::optional<StructProblem> (*check)(const S&)) {
+    detail::CheckedStruct<S>::check = check;
+    AddValueStruct(TypeOf<S>(), std::move(members));
+    AddValueReader(TypeOf<S>(), &detail::CheckedStruct<S>::Read);
+}
 
 // How a JSON value is named after "found": `the string "fast"`, `the number 3.5`, `an array of 2
 // elements`.

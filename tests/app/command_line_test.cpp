@@ -2,6 +2,7 @@
 // start that cannot go on ends with 1 (never an abort). Every run gets a fresh working folder and
 // XDG_DATA_HOME, so nothing it writes can land anywhere else.
 
+#include "engine/assets/import/image_import.h"
 #include "tests/support/temp_dir.h"
 
 #include <fcntl.h>
@@ -9,13 +10,19 @@
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <array>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -45,12 +52,23 @@ class CommandLineTest : public ::testing::Test {
 protected:
     CommandLineTest() { std::filesystem::create_directories(WorkingFolder()); }
 
-    // Runs ridgeline with exactly these arguments (empty ones included), standard input empty.
-    Outcome Run(const std::vector<std::string>& args) const {
+    // Runs ridgeline with exactly these arguments (empty ones included), standard input empty;
+    // without a display to open a window on when `display` is false.
+    Outcome Run(const std::vector<std::string>& args, bool display = true) const {
+        return Finish(Start(args, display ? std::nullopt : std::optional<std::string>("")));
+    }
+
+    // Starts ridgeline as Run does; `display` replaces DISPLAY (empty: none).
+    pid_t Start(const std::vector<std::string>& args, const std::optional<std::string>& display) const {
         std::vector<std::string> envText;
-        for (char** variable = environ; *variable; ++variable)
-            if (!std::string_view(*variable).starts_with("XDG_DATA_HOME=")) envText.emplace_back(*variable);
+        for (char** variable = environ; *variable; ++variable) {
+            const std::string_view text(*variable);
+            if (text.starts_with("XDG_DATA_HOME=")) continue;
+            if (display && (text.starts_with("DISPLAY=") || text.starts_with("WAYLAND_DISPLAY="))) continue;
+            envText.emplace_back(*variable);
+        }
         envText.push_back("XDG_DATA_HOME=" + (dir.Path() / "xdg").string());
+        if (display && !display->empty()) envText.push_back("DISPLAY=" + *display);
         std::vector<char*> env;
         for (std::string& variable : envText)
             env.push_back(variable.data());
@@ -62,31 +80,37 @@ protected:
             argv.push_back(arg.data());
         argv.push_back(nullptr);
 
-        const std::string outPath = (dir.Path() / "stdout").string();
-        const std::string errPath = (dir.Path() / "stderr").string();
         const std::string working = WorkingFolder().string();
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 1, OutPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 2, ErrPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         posix_spawn_file_actions_addchdir_np(&actions, working.c_str());
         pid_t pid = 0;
         const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.data());
         posix_spawn_file_actions_destroy(&actions);
-        Outcome outcome;
         if (spawned != 0) {
             ADD_FAILURE() << "cannot run " << argv[0] << ": " << std::strerror(spawned);
-            return outcome;
+            return -1;
         }
+        return pid;
+    }
+
+    // Waits for a run Start began to end.
+    Outcome Finish(pid_t pid) const {
+        Outcome outcome;
+        if (pid < 0) return outcome;
         int status = 0;
         waitpid(pid, &status, 0);
         outcome.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        outcome.out = ReadFile(outPath);
-        outcome.err = ReadFile(errPath);
+        outcome.out = ReadFile(OutPath());
+        outcome.err = ReadFile(ErrPath());
         return outcome;
     }
 
+    std::string OutPath() const { return (dir.Path() / "stdout").string(); }
+    std::string ErrPath() const { return (dir.Path() / "stderr").string(); }
     std::filesystem::path WorkingFolder() const { return dir.Path() / "working"; }
     std::filesystem::path Path(const char* name) const { return dir.Path() / name; }
 
@@ -113,6 +137,12 @@ TEST_F(CommandLineTest, EveryMistakeInTheUsageExits2AndDoesNothing) {
         {"kv with no verb", {"kv"}, "subcommand"},
         {"kv get with no key", {"kv", "get"}, "key"},
         {"model with no verb", {"model"}, "subcommand"},
+        {"a screenshot without a window",
+         {"--headless", "--screenshot", "a.png", "--frames", "3"},
+         "--headless"},
+        {"a screenshot of no frames given", {"--screenshot", "a.png"}, "--frames"},
+        {"an empty screenshot file", {"--screenshot", "", "--frames", "3"}, "--screenshot"},
+        {"OpenGL ES without a window", {"--headless", "--gles"}, "--headless"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -148,11 +178,108 @@ TEST_F(CommandLineTest, AStartThatCannotLoadItsContentExits1WithOneErrorLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Outcome run = Run({"--data-dir", Path("data").string(), "--content", c.content.string()});
+        const Outcome run =
+            Run({"--headless", "--data-dir", Path("data").string(), "--content", c.content.string()});
         EXPECT_EQ(run.code, 1) << run.err;
         EXPECT_THAT(run.err, ::testing::HasSubstr(c.says));
         EXPECT_EQ(Count(run.err, "[error]"), 1u) << run.err;
     }
+}
+
+TEST_F(CommandLineTest, WithoutADisplayTheGameSaysToRunHeadless) {
+    const Outcome run = Run({"--data-dir", Path("data").string(), "--frames", "3"}, false);
+    EXPECT_EQ(run.code, 1) << run.err;
+    EXPECT_THAT(run.err, ::testing::HasSubstr("cannot open: no display"));
+    EXPECT_THAT(run.err, ::testing::HasSubstr("Run with --headless"));
+    EXPECT_EQ(Count(run.err, "[error]"), 1u) << run.err;
+}
+
+// The game scene in the window, saved as a picture, with either kind of OpenGL: the window's size,
+// the sky at the top, the road below the middle (the default camera looks down the track).
+TEST_F(CommandLineTest, AScreenshotIsTheGameSceneAfterItsFrames) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display to open a window on";
+    for (const char* context : {"--frames", "--gles"}) {
+        SCOPED_TRACE(context);
+        const std::filesystem::path picture = Path("shot.png");
+        std::vector<std::string> args{
+            "--data-dir", Path("data").string(), "--screenshot", picture.string(), "--frames", "20"};
+        if (std::string_view(context) == "--gles") args.push_back("--gles");
+        const Outcome run = Run(args);
+        ASSERT_EQ(run.code, 0) << run.err;
+        EXPECT_THAT(run.err, ::testing::HasSubstr("The game scene is running"));
+        std::ifstream file(picture, std::ios::binary);
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                         std::istreambuf_iterator<char>());
+        const ImageData image = DecodeImage(bytes);
+        ASSERT_EQ(image.width, 1280);
+        ASSERT_EQ(image.height, 720);
+        const std::array<uint8_t, 4> sky = image.PixelAt(640, 4), road = image.PixelAt(640, 650);
+        EXPECT_GT(sky[2], sky[0] + 20) << "blue above";
+        EXPECT_LT(std::abs(int(road[0]) - int(road[2])), 24) << "grey road below";
+        EXPECT_LT(road[1], 160);
+        std::filesystem::remove(picture);
+    }
+}
+
+// A display of its own for a test: an Xvfb server on the first free display number, stopped when
+// the test says or at the end. Not there when the machine has no Xvfb.
+class OwnDisplay {
+public:
+    OwnDisplay() {
+        int numberPipe[2];
+        if (pipe(numberPipe) != 0) return;
+        const std::string fd = std::to_string(numberPipe[1]);
+        std::vector<std::string> argText{"Xvfb", "-displayfd", fd,          "-screen",
+                                         "0",    "640x480x24", "-nolisten", "tcp"};
+        std::vector<char*> argv;
+        for (std::string& arg : argText)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addclose(&actions, numberPipe[0]);
+        if (posix_spawnp(&_pid, "Xvfb", &actions, nullptr, argv.data(), environ) != 0) _pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(numberPipe[1]);
+        char number[16] = {};
+        if (_pid > 0 && read(numberPipe[0], number, sizeof number - 1) > 0)
+            _name = ":" + std::to_string(std::atoi(number));
+        close(numberPipe[0]);
+    }
+    ~OwnDisplay() { Stop(); }
+
+    // ":<number>", or empty when there is none.
+    const std::string& Name() const { return _name; }
+    void Stop() {
+        if (_pid <= 0) return;
+        kill(_pid, SIGTERM);
+        waitpid(_pid, nullptr, 0);
+        _pid = -1;
+    }
+
+private:
+    pid_t _pid = -1;
+    std::string _name;
+};
+
+// The X server stops under the running game (it crashed, or was stopped): the window and its
+// context are gone, and the game says so in one line and ends with 1, rather than Xlib's own words.
+TEST_F(CommandLineTest, WhenTheDisplayGoesTheGameSaysSoAndStops) {
+    OwnDisplay display;
+    if (display.Name().empty()) GTEST_SKIP() << "no Xvfb to run a display of the test's own";
+    const pid_t game = Start({"--data-dir", Path("data").string(), "--frames", "1000000"}, display.Name());
+    for (int waited = 0;
+         waited < 300 && ReadFile(ErrPath()).find("The game scene is running") == std::string::npos; ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    display.Stop();
+    const Outcome run = Finish(game);
+    EXPECT_EQ(run.code, 1) << run.err;
+    EXPECT_THAT(run.err, ::testing::HasSubstr("The game scene is running")) << "it was playing";
+    EXPECT_THAT(run.err, ::testing::HasSubstr("The display has gone"));
+    EXPECT_EQ(Count(run.err, "[error]"), 1u) << run.err;
+    EXPECT_THAT(ReadFile(Path("data/ridgeline.log")), ::testing::HasSubstr("The display has gone"))
+        << "in the log a player sends too";
 }
 
 // The log file is the game's: the tools look at their files without making a data folder, and
@@ -176,7 +303,7 @@ TEST_F(CommandLineTest, OnlyTheGameWritesALogFileAndTheToolsMakeNoDataFolder) {
     EXPECT_TRUE(std::filesystem::exists(Path("data/prefs.sqlite")));
     EXPECT_FALSE(std::filesystem::exists(Path("data/ridgeline.log")));
 
-    const Outcome game = Run({"--data-dir", data, "--content", Path("missing").string()});
+    const Outcome game = Run({"--headless", "--data-dir", data, "--content", Path("missing").string()});
     EXPECT_EQ(game.code, 1);
     EXPECT_THAT(ReadFile(Path("data/ridgeline.log")), ::testing::HasSubstr("no such content folder"));
     EXPECT_FALSE(std::filesystem::exists(Path("xdg"))) << "nothing goes to the default data folder";

@@ -1,0 +1,777 @@
+#include "engine/render/gl_renderer.h"
+
+#include "engine/core/log.h"
+#include "engine/render/camera_projection.h"
+#include "engine/render/culling.h"
+#include "engine/render/gl_shaders.h"
+#include "engine/scene/world.h"
+#include "engine/window/window_system.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <stdexcept>
+#include <unordered_map>
+#include <vector>
+
+namespace rl {
+namespace {
+
+namespace shaders = gl_shaders;
+
+// Metres of casters the shadow map takes in beyond its sphere around the view, towards the sun
+// (a tall tower just outside the view still shadows the track in it).
+constexpr float kCasterMargin = 60.0f;
+
+// A shader's or program's log, as the driver wrote it.
+template <class GetParameter, class GetLog>
+std::string InfoLog(GLuint object, GetParameter getParameter, GetLog getLog) {
+    GLint length = 0;
+    getParameter(object, GL_INFO_LOG_LENGTH, &length);
+    std::string log(static_cast<std::size_t>(std::max(length, 1)), '\0');
+    getLog(object, length, nullptr, log.data());
+    return log.c_str();
+}
+
+GLuint Compile(GLenum stage, const std::string& source, const char* name) {
+    const GLuint shader = glCreateShader(stage);
+    const char* text = source.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok) return shader;
+    const std::string log = InfoLog(shader, glGetShaderiv, glGetShaderInfoLog);
+    glDeleteShader(shader);
+    throw std::runtime_error(std::string("the ") + name +
+                             (stage == GL_VERTEX_SHADER ? " vertex" : " fragment") +
+                             " shader does not compile: " + log);
+}
+
+GLuint Link(bool gles, const char* name, std::string_view vertex, std::string_view fragment,
+            const std::string& defines) {
+    const GLuint vs = Compile(GL_VERTEX_SHADER, shaders::ShaderSource(gles, vertex, defines), name);
+    GLuint fs = 0;
+    try {
+        fs = Compile(GL_FRAGMENT_SHADER, shaders::ShaderSource(gles, fragment, defines), name);
+    } catch (...) {
+        glDeleteShader(vs);
+        throw;
+    }
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (ok) return program;
+    const std::string log = InfoLog(program, glGetProgramiv, glGetProgramInfoLog);
+    glDeleteProgram(program);
+    throw std::runtime_error(std::string("the ") + name + " shaders do not link: " + log);
+}
+
+// A program and where its uniforms are, by name, looked up once.
+class Program {
+public:
+    Program() = default;
+    Program(bool gles, const char* name, std::string_view vertex, std::string_view fragment,
+            const std::string& defines = {})
+        : _id(Link(gles, name, vertex, fragment, defines)) {}
+    Program(Program&& other) noexcept
+        : _id(std::exchange(other._id, 0))
+        , _locations(std::move(other._locations)) {}
+    Program& operator=(Program&& other) noexcept {
+        std::swap(_id, other._id);
+        std::swap(_locations, other._locations);
+        return *this;
+    }
+    explicit operator bool() const { return _id != 0; }
+    ~Program() {
+        if (_id) glDeleteProgram(_id);
+    }
+    // Its context has gone, and the program with it.
+    void Forget() { _id = 0; }
+
+    void Use() const { glUseProgram(_id); }
+    GLint At(const char* name) {
+        const auto found = _locations.find(name);
+        if (found != _locations.end()) return found->second;
+        return _locations[name] = glGetUniformLocation(_id, name);
+    }
+    void Set(const char* name, float value) { glUniform1f(At(name), value); }
+    void Set(const char* name, int value) { glUniform1i(At(name), value); }
+    void Set(const char* name, const glm::vec3& value) { glUniform3fv(At(name), 1, glm::value_ptr(value)); }
+    void Set(const char* name, const glm::mat4& value) {
+        glUniformMatrix4fv(At(name), 1, GL_FALSE, glm::value_ptr(value));
+    }
+
+private:
+    GLuint _id = 0;
+    std::unordered_map<std::string, GLint> _locations;
+};
+
+using CreatedMeshLookup = std::function<const MeshData*(MeshHandle)>;
+
+struct GpuMesh {
+    GLuint vao = 0;
+    GLuint vertices = 0;
+    GLuint indices = 0;
+    GLsizei indexCount = 0;
+    BoundingSphere bounds; // in the mesh's frame
+};
+
+// A batch's instances that one pass draws, in the frame's instance buffer.
+struct InstanceRange {
+    std::size_t first = 0;
+    std::size_t count = 0;
+};
+
+void DeleteMesh(GpuMesh& mesh) {
+    glDeleteVertexArrays(1, &mesh.vao);
+    glDeleteBuffers(1, &mesh.vertices);
+    glDeleteBuffers(1, &mesh.indices);
+}
+
+// `mirrorX` takes a glTF file's right-handed frame to the engine's left-handed one; `instanceBuffer`
+// holds the instances a mesh drawn in batches is drawn at, 0 for one drawn alone.
+GpuMesh Upload(std::span<const ModelVertex> source, std::span<const uint32_t> indices, bool mirrorX,
+               GLuint instanceBuffer) {
+    std::vector<ModelVertex> vertices(source.begin(), source.end());
+    if (mirrorX)
+        for (ModelVertex& vertex : vertices) {
+            vertex.position.x = -vertex.position.x;
+            vertex.normal.x = -vertex.normal.x;
+        }
+    GpuMesh mesh;
+    mesh.indexCount = static_cast<GLsizei>(indices.size());
+    mesh.bounds = BoundsOf(vertices);
+    glGenVertexArrays(1, &mesh.vao);
+    glBindVertexArray(mesh.vao);
+    glGenBuffers(1, &mesh.vertices);
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.vertices);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(ModelVertex)),
+                 vertices.data(), GL_STATIC_DRAW);
+    const auto attribute = [](GLuint location, GLint size, std::size_t offset) {
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, sizeof(ModelVertex),
+                              reinterpret_cast<const void*>(offset));
+    };
+    attribute(shaders::kPosition, 3, offsetof(ModelVertex, position));
+    attribute(shaders::kNormal, 3, offsetof(ModelVertex, normal));
+    attribute(shaders::kUv, 2, offsetof(ModelVertex, uv));
+    glGenBuffers(1, &mesh.indices);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
+                 indices.data(), GL_STATIC_DRAW);
+    // The instance inputs step once per instance; where they start is set for each batch. A mesh
+    // drawn alone (the sky's) has none.
+    if (instanceBuffer != 0) {
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+        for (GLuint location = shaders::kModel; location <= shaders::kEmission; ++location) {
+            glEnableVertexAttribArray(location);
+            glVertexAttribDivisor(location, 1);
+        }
+    }
+    glBindVertexArray(0);
+    return mesh;
+}
+
+GLuint UploadTexture(const ImageData& image) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 image.rgba.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    return texture;
+}
+
+struct TextureKey {
+    ObjectId owner;
+    int index = -1;
+    friend bool operator==(const TextureKey&, const TextureKey&) = default;
+};
+
+struct TextureKeyHash {
+    std::size_t operator()(const TextureKey& key) const {
+        return std::hash<uint64_t>{}(uint64_t(key.owner.index) << 32 | key.owner.generation) ^
+               std::hash<int>{}(key.index);
+    }
+};
+
+// The GPU side of a billboard.
+struct BillboardInstance {
+    glm::vec4 centre; // xyz, pivot across
+    glm::vec4 size;   // width, height, 1 for a rectangle
+    glm::vec4 color;
+};
+
+glm::vec3 Forward(const Quat& q) {
+    const Vec3 v = Rotate(q, {0.0f, 0.0f, 1.0f});
+    return {v.x, v.y, v.z};
+}
+
+glm::vec3 Axis(const Quat& q, Vec3 axis) {
+    const Vec3 v = Rotate(q, axis);
+    return {v.x, v.y, v.z};
+}
+
+glm::vec3 ToGlm(const Vec3& v) {
+    return {v.x, v.y, v.z};
+}
+
+glm::vec3 FogUniform(const FogSettings& fog) {
+    return {fog.Enabled ? 1.0f : 0.0f, fog.Start, 1.0f / std::max(fog.End - fog.Start, 1e-3f)};
+}
+
+glm::vec3 Rgb(const Color& color) {
+    return {color.r, color.g, color.b};
+}
+
+// The sun's view of the shadowed part of the world: a sphere of half the shadow distance across,
+// just ahead of the camera, moved only in whole texels so that shadow edges do not crawl as the
+// camera moves.
+glm::mat4 LightViewProjection(const SunLight& sun, const CameraView& camera, int mapSize) {
+    const float radius = sun.shadowDistance * 0.5f;
+    const glm::vec3 centre = ToGlm(camera.pose.position) + Forward(camera.pose.rotation) * radius;
+    const glm::vec3 up = std::abs(sun.direction.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    glm::mat4 view = glm::lookAtLH(centre - sun.direction * (radius + kCasterMargin), centre, up);
+    const float texel = 2.0f * radius / static_cast<float>(mapSize);
+    const glm::vec4 onMap = view * glm::vec4(centre, 1.0f);
+    const glm::vec2 snapped = glm::round(glm::vec2(onMap) / texel) * texel;
+    view = glm::translate(glm::mat4(1.0f), glm::vec3(snapped - glm::vec2(onMap), 0.0f)) * view;
+    return glm::orthoLH_NO(-radius, radius, -radius, radius, 0.0f, 2.0f * (radius + kCasterMargin)) * view;
+}
+
+} // namespace
+
+struct GlRenderer::Gl {
+    bool gles = false;
+    int shadowMapSize = 0;
+    std::array<Program, shaders::kMeshVariants> mesh; // by MeshVariant bits; empty where none
+    Program shadow, sky, billboard;
+    GLuint instanceBuffer = 0;
+    GLuint billboardBuffer = 0;
+    GLuint billboardVao = 0;
+    GpuMesh skyDome;
+    GLuint whiteTexture = 0;
+    GLuint shadowMap = 0;
+    GLuint shadowFramebuffer = 0;
+    // The smaller picture of a render scale below 1.
+    GLuint sceneFramebuffer = 0;
+    GLuint sceneColor = 0;
+    GLuint sceneDepth = 0;
+    WindowSize sceneSize;
+
+    std::unordered_map<MeshSource, GpuMesh, MeshSourceHash> meshes;
+    std::unordered_map<TextureKey, GLuint, TextureKeyHash> textures;
+    std::vector<DrawInstance> instances; // this frame's that may be seen, batch after batch
+    std::vector<InstanceRange> seen;     // each batch's in the view
+    std::vector<InstanceRange> casting;  // and in the sun's
+    std::vector<BillboardInstance> billboards;
+    std::vector<std::pair<float, std::size_t>> billboardOrder;
+    std::vector<std::pair<float, std::size_t>> order; // of the batches, nearest first
+    std::size_t drawCalls = 0;
+
+    // The context has gone with everything made in it: nothing is left to delete.
+    bool contextGone = false;
+
+    ~Gl() {
+        if (contextGone) {
+            for (Program& program : mesh)
+                program.Forget();
+            for (Program* program : {&shadow, &sky, &billboard})
+                program->Forget();
+            return;
+        }
+        for (auto& [source, gpu] : meshes)
+            DeleteMesh(gpu);
+        for (auto& [key, texture] : textures)
+            glDeleteTextures(1, &texture);
+        DropSceneFramebuffer();
+        glDeleteFramebuffers(1, &shadowFramebuffer);
+        glDeleteTextures(1, &shadowMap);
+        glDeleteTextures(1, &whiteTexture);
+        glDeleteVertexArrays(1, &billboardVao);
+        DeleteMesh(skyDome);
+        glDeleteBuffers(1, &billboardBuffer);
+        glDeleteBuffers(1, &instanceBuffer);
+    }
+
+    void DropSceneFramebuffer() {
+        glDeleteFramebuffers(1, &sceneFramebuffer);
+        glDeleteRenderbuffers(1, &sceneColor);
+        glDeleteRenderbuffers(1, &sceneDepth);
+        sceneFramebuffer = sceneColor = sceneDepth = 0;
+        sceneSize = {};
+    }
+
+    void MakeShadowMap() {
+        glGenTextures(1, &shadowMap);
+        glBindTexture(GL_TEXTURE_2D, shadowMap);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, shadowMapSize, shadowMapSize, 0,
+                     GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
+        // Compared in the lookup, and filtered: four texels' verdicts blended, softening the edges.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glGenFramebuffers(1, &shadowFramebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap, 0);
+        const GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+            throw std::runtime_error("the shadow map cannot be drawn into on this GPU");
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+
+    // The framebuffer the 3D pass draws into: the window's at full scale, else a smaller one.
+    GLuint SceneTarget(WindowSize drawable, WindowSize size) {
+        if (size == drawable) {
+            if (sceneFramebuffer) DropSceneFramebuffer();
+            return 0;
+        }
+        if (size == sceneSize) return sceneFramebuffer;
+        DropSceneFramebuffer();
+        glGenRenderbuffers(1, &sceneColor);
+        glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.width, size.height);
+        glGenRenderbuffers(1, &sceneDepth);
+        glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.width, size.height);
+        glGenFramebuffers(1, &sceneFramebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+        sceneSize = size;
+        return sceneFramebuffer;
+    }
+
+    GpuMesh* MeshFor(const MeshSource& source, const CreatedMeshLookup& created) {
+        if (const auto found = meshes.find(source); found != meshes.end()) return &found->second;
+        GpuMesh made;
+        switch (source.kind) {
+        case MeshSource::Kind::Primitive: {
+            const MeshData data = GeneratePrimitive(source.primitive, source.shapeSize);
+            made = Upload(data.vertices, data.indices, false, instanceBuffer);
+            break;
+        }
+        case MeshSource::Kind::Model:
+            if (!source.modelMesh) return nullptr;
+            made = Upload(source.modelMesh->vertices, source.modelMesh->indices, true, instanceBuffer);
+            break;
+        case MeshSource::Kind::Created: {
+            const MeshData* data = created(source.created);
+            if (!data) return nullptr;
+            made = Upload(data->vertices, data->indices, false, instanceBuffer);
+            break;
+        }
+        }
+        return &meshes.emplace(source, made).first->second;
+    }
+
+    GLuint TextureFor(const TextureSource& source) {
+        if (source.owner.IsNull() || !source.image) return whiteTexture;
+        const TextureKey key{source.owner, source.index};
+        if (const auto found = textures.find(key); found != textures.end()) return found->second;
+        return textures[key] = UploadTexture(*source.image);
+    }
+
+    // Points the mesh's instance inputs at the batch's instances.
+    void PointInstances(std::size_t first) const {
+        const auto base = first * sizeof(DrawInstance);
+        for (GLuint column = 0; column < 4; ++column)
+            glVertexAttribPointer(shaders::kModel + column, 4, GL_FLOAT, GL_FALSE, sizeof(DrawInstance),
+                                  reinterpret_cast<const void*>(base + offsetof(DrawInstance, model) +
+                                                                column * sizeof(glm::vec4)));
+        glVertexAttribPointer(shaders::kColor, 4, GL_FLOAT, GL_FALSE, sizeof(DrawInstance),
+                              reinterpret_cast<const void*>(base + offsetof(DrawInstance, color)));
+        glVertexAttribPointer(shaders::kEmission, 4, GL_FLOAT, GL_FALSE, sizeof(DrawInstance),
+                              reinterpret_cast<const void*>(base + offsetof(DrawInstance, emission)));
+    }
+
+    void Draw(const InstanceRange& range, const GpuMesh& gpu) {
+        if (range.count == 0) return;
+        glBindVertexArray(gpu.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+        PointInstances(range.first);
+        glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(range.count));
+        ++drawCalls;
+    }
+
+    // The batch's instances that `keep` keeps, added to the frame's.
+    template <class Keep>
+    InstanceRange Gather(const DrawBatch& batch, const GpuMesh& gpu, Keep keep) {
+        InstanceRange range{instances.size(), 0};
+        for (const DrawInstance& instance : batch.instances)
+            if (keep(Transformed(gpu.bounds, instance.model))) instances.push_back(instance);
+        range.count = instances.size() - range.first;
+        return range;
+    }
+};
+
+std::unique_ptr<GlRenderer> GlRenderer::Create(WindowSystem& window, const GlRendererOptions& options,
+                                               std::string& error) {
+    try {
+        auto gl = std::make_unique<Gl>();
+        gl->gles = window.IsGles();
+        gl->shadowMapSize = std::clamp(options.shadowMapSize, 256, 4096);
+        for (unsigned variant = 0; variant < shaders::kMeshVariants; ++variant) {
+            const bool lightOnly = variant & (shaders::kSpecular | shaders::kShadowed);
+            if (lightOnly && !(variant & shaders::kLit)) continue;
+            Program& program = gl->mesh[variant];
+            program = Program(gl->gles, "mesh", shaders::kMeshVertex, shaders::kMeshFragment,
+                              shaders::MeshDefines(variant));
+            program.Use();
+            program.Set("u_texture", 0);
+            program.Set("u_shadowMap", 1);
+        }
+        gl->shadow = Program(gl->gles, "shadow", shaders::kMeshVertex, shaders::kShadowFragment);
+        gl->sky = Program(gl->gles, "sky", shaders::kSkyVertex, shaders::kSkyFragment);
+        gl->billboard =
+            Program(gl->gles, "billboard", shaders::kBillboardVertex, shaders::kBillboardFragment);
+        glGenBuffers(1, &gl->instanceBuffer);
+        const MeshData dome = GeneratePrimitive(PrimitiveKind::Sphere, glm::vec3(2.0f));
+        gl->skyDome = Upload(dome.vertices, dome.indices, false, 0);
+        glGenBuffers(1, &gl->billboardBuffer);
+        glGenVertexArrays(1, &gl->billboardVao);
+        glBindVertexArray(gl->billboardVao);
+        glBindBuffer(GL_ARRAY_BUFFER, gl->billboardBuffer);
+        const auto billboardAttribute = [](GLuint location, std::size_t offset) {
+            glEnableVertexAttribArray(location);
+            glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, sizeof(BillboardInstance),
+                                  reinterpret_cast<const void*>(offset));
+            glVertexAttribDivisor(location, 1);
+        };
+        billboardAttribute(shaders::kBillboardCentre, offsetof(BillboardInstance, centre));
+        billboardAttribute(shaders::kBillboardSize, offsetof(BillboardInstance, size));
+        billboardAttribute(shaders::kBillboardColor, offsetof(BillboardInstance, color));
+        glBindVertexArray(0);
+        const uint8_t white[4] = {255, 255, 255, 255};
+        gl->whiteTexture = UploadTexture({1, 1, {white, white + 4}});
+        gl->MakeShadowMap();
+        auto renderer = std::unique_ptr<GlRenderer>(new GlRenderer(window, std::move(gl)));
+        const auto text = [](GLenum name) {
+            const auto* value = reinterpret_cast<const char*>(glGetString(name));
+            return std::string(value ? value : "?");
+        };
+        renderer->_description = text(GL_VERSION) + " (" + text(GL_RENDERER) + ")";
+        return renderer;
+    } catch (const std::exception& e) {
+        error = e.what();
+        return nullptr;
+    }
+}
+
+GlRenderer::GlRenderer(WindowSystem& window, std::unique_ptr<Gl> gl)
+    : _window(window)
+    , _gl(std::move(gl)) {}
+
+GlRenderer::~GlRenderer() {
+    // GL objects go while their context is current: without it, there is nothing left to free.
+    _gl->contextGone = _lost || !_window.EnsureContext();
+}
+
+Viewport GlRenderer::ScreenViewport() const {
+    const WindowSize size = _window.Size();
+    return {static_cast<float>(size.width), static_cast<float>(size.height)};
+}
+
+void GlRenderer::Lose(World& world, const std::string& why) {
+    if (_lost) return;
+    _lost = true;
+    log::Error(nullptr, "The OpenGL context is lost ({}); Ridgeline cannot draw and stops.", why);
+    world.Quit(1);
+}
+
+void GlRenderer::OnFrameStart(World& world) {
+    if (_lost) return;
+    if (!_window.EnsureContext()) return Lose(world, "the window cannot make it current");
+    // Only a context made with reset notification can say it was reset; Mesa's say so even without.
+    const bool canTell =
+        epoxy_gl_version() >= (_gl->gles ? 32 : 45) || epoxy_has_gl_extension("GL_KHR_robustness");
+    if (canTell) {
+        const GLenum status = glGetGraphicsResetStatus();
+        if (status != GL_NO_ERROR)
+            return Lose(world, status == GL_GUILTY_CONTEXT_RESET
+                                   ? "the GPU was reset by this program's drawing"
+                                   : "the GPU was reset");
+    }
+}
+
+void GlRenderer::OnFrameEnd(World& /*world*/) {
+    if (_lost) return;
+    if (_captureRequested) {
+        _captureRequested = false;
+        const WindowSize size = _window.DrawableSize();
+        ImageData image;
+        image.width = size.width;
+        image.height = size.height;
+        image.rgba.resize(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height) * 4);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, size.width, size.height, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+        // GL's rows go up from the bottom.
+        const std::size_t row = static_cast<std::size_t>(size.width) * 4;
+        for (int y = 0; y < size.height / 2; ++y)
+            std::swap_ranges(
+                image.rgba.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y)),
+                image.rgba.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y + 1)),
+                image.rgba.begin() +
+                    static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(size.height - 1 - y)));
+        _captured = std::move(image);
+    }
+    _window.Present();
+    // Assets that went this frame take their GPU copies with them.
+    for (auto it = _gl->meshes.begin(); it != _gl->meshes.end();) {
+        if (it->first.kind == MeshSource::Kind::Model && !object_table::IsAlive(it->first.model)) {
+            DeleteMesh(it->second);
+            it = _gl->meshes.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = _gl->textures.begin(); it != _gl->textures.end();) {
+        if (!object_table::IsAlive(it->first.owner)) {
+            glDeleteTextures(1, &it->second);
+            it = _gl->textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void GlRenderer::RequestCapture() {
+    _captureRequested = true;
+}
+
+std::size_t GlRenderer::GpuMeshCount() const {
+    return _gl->meshes.size();
+}
+
+std::size_t GlRenderer::GpuTextureCount() const {
+    return _gl->textures.size();
+}
+
+void GlRenderer::OnMeshDestroyed(MeshHandle mesh) {
+    MeshSource source;
+    source.kind = MeshSource::Kind::Created;
+    source.created = mesh;
+    if (const auto found = _gl->meshes.find(source); found != _gl->meshes.end()) {
+        if (!_lost) DeleteMesh(found->second);
+        _gl->meshes.erase(found);
+    }
+}
+
+std::size_t GlRenderer::DrawFrame(const FrameDrawList& frame) {
+    if (_lost) return 0;
+    Gl& gl = *_gl;
+    gl.drawCalls = 0;
+    const WindowSize drawable = _window.DrawableSize();
+    if (drawable.width <= 0 || drawable.height <= 0) return 0; // minimised
+    _renderSize = {std::max(1, static_cast<int>(std::lround(drawable.width * RenderScale()))),
+                   std::max(1, static_cast<int>(std::lround(drawable.height * RenderScale())))};
+    const float aspect = static_cast<float>(drawable.width) / static_cast<float>(drawable.height);
+    const glm::mat4 viewProjection = ProjectionMatrix(frame.camera, aspect) * ViewMatrix(frame.camera);
+    const glm::vec3 camera = ToGlm(frame.camera.pose.position);
+    const glm::vec3 fog = FogUniform(frame.fog);
+    const glm::vec3 fogColor = Rgb(frame.fog.Color);
+
+    // Every batch's instances in one upload, and each batch's mesh made if it is new.
+    const CreatedMeshLookup created = [this](MeshHandle mesh) -> const MeshData* {
+        const CreatedMesh* found = FindCreatedMesh(mesh);
+        return found ? &found->data : nullptr;
+    };
+    const bool shadows = frame.sun.present && frame.sun.shadows && frame.sun.shadowDistance > 0.0f;
+    const glm::mat4 lightViewProjection =
+        shadows ? LightViewProjection(frame.sun, frame.camera, gl.shadowMapSize) : glm::mat4(1.0f);
+
+    // What may be seen of each batch, and what may cast a shadow into the view, in one upload; each
+    // batch's mesh made when it is new. Past the fog's end everything is the fog's colour, as the
+    // sky behind it is there.
+    const Frustum view = FrustumOf(viewProjection);
+    const Frustum sunView = FrustumOf(lightViewProjection);
+    const glm::vec3 forward = Forward(frame.camera.pose.rotation);
+    const auto seen = [&](const BoundingSphere& sphere) {
+        return MayBeSeen(view, sphere) &&
+               !(frame.fog.Enabled &&
+                 glm::dot(sphere.centre - camera, forward) - sphere.radius > frame.fog.End);
+    };
+    const auto casting = [&](const BoundingSphere& sphere) { return MayBeSeen(sunView, sphere); };
+    gl.instances.clear();
+    gl.seen.assign(frame.batches.size(), {});
+    gl.casting.assign(frame.batches.size(), {});
+    std::vector<GpuMesh*> gpuMeshes;
+    gpuMeshes.reserve(frame.batches.size());
+    for (std::size_t i = 0; i < frame.batches.size(); ++i) {
+        const DrawBatch& batch = frame.batches[i];
+        GpuMesh* gpu = gl.MeshFor(batch.key.mesh, created);
+        gpuMeshes.push_back(gpu);
+        if (!gpu) continue;
+        gl.seen[i] = gl.Gather(batch, *gpu, seen);
+        if (shadows && batch.key.castsShadows) gl.casting[i] = gl.Gather(batch, *gpu, casting);
+    }
+    _instancesDrawn = 0;
+    for (const InstanceRange& range : gl.seen)
+        _instancesDrawn += range.count;
+    glBindBuffer(GL_ARRAY_BUFFER, gl.instanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gl.instances.size() * sizeof(DrawInstance)),
+                 gl.instances.data(), GL_STREAM_DRAW);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+
+    // The sun's shadow map: back faces, so that a lit front face is never behind its own depth.
+    if (shadows) {
+        glBindFramebuffer(GL_FRAMEBUFFER, gl.shadowFramebuffer);
+        glViewport(0, 0, gl.shadowMapSize, gl.shadowMapSize);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glCullFace(GL_FRONT);
+        gl.shadow.Use();
+        gl.shadow.Set("u_viewProjection", lightViewProjection);
+        for (std::size_t i = 0; i < frame.batches.size(); ++i)
+            if (gpuMeshes[i]) gl.Draw(gl.casting[i], *gpuMeshes[i]);
+        glCullFace(GL_BACK);
+    }
+
+    const GLuint target = gl.SceneTarget(drawable, _renderSize);
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    glViewport(0, 0, _renderSize.width, _renderSize.height);
+    // The sky's dome covers whatever nothing else does: only depth needs clearing.
+    glClear(GL_DEPTH_BUFFER_BIT);
+
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, gl.shadowMap);
+    glActiveTexture(GL_TEXTURE0);
+    // Near batches first, so that what they hide of the far ones is never shaded.
+    gl.order.clear();
+    for (std::size_t i = 0; i < frame.batches.size(); ++i) {
+        if (gl.seen[i].count == 0) continue;
+        float nearest = INFINITY;
+        for (std::size_t k = gl.seen[i].first; k < gl.seen[i].first + gl.seen[i].count; ++k)
+            nearest = std::min(nearest, glm::distance(glm::vec3(gl.instances[k].model[3]), camera));
+        gl.order.emplace_back(nearest, i);
+    }
+    std::sort(gl.order.begin(), gl.order.end());
+    std::array<bool, shaders::kMeshVariants> prepared{};
+    for (const auto& [distance, i] : gl.order) {
+        if (!gpuMeshes[i]) continue;
+        const BatchKey& key = frame.batches[i].key;
+        const bool lit = key.shader == MaterialShader::Lit;
+        const unsigned variant = (lit ? shaders::kLit : 0u) | (key.texture.image ? shaders::kTextured : 0u) |
+                                 (lit && key.smoothness > 0.0f ? shaders::kSpecular : 0u) |
+                                 (lit && shadows ? shaders::kShadowed : 0u);
+        Program& program = gl.mesh[variant];
+        program.Use();
+        if (!prepared[variant]) {
+            prepared[variant] = true;
+            program.Set("u_viewProjection", viewProjection);
+            program.Set("u_lightViewProjection", lightViewProjection);
+            program.Set("u_shadowNormalOffset",
+                        shadows ? 1.5f * frame.sun.shadowDistance / gl.shadowMapSize : 0.0f);
+            program.Set("u_camera", camera);
+            program.Set("u_sunDirection", frame.sun.direction);
+            program.Set("u_sunColor", frame.sun.present ? frame.sun.color : glm::vec3(0.0f));
+            program.Set("u_shadowColor", frame.sun.shadowColor);
+            program.Set("u_ambient", frame.ambient);
+            program.Set("u_fogColor", fogColor);
+            program.Set("u_fog", fog);
+        }
+        program.Set("u_smoothness", std::clamp(key.smoothness, 0.0f, 1.0f));
+        program.Set("u_tiling", key.tiling);
+        if (key.texture.image) glBindTexture(GL_TEXTURE_2D, gl.TextureFor(key.texture));
+        gl.Draw(gl.seen[i], *gpuMeshes[i]);
+    }
+
+    // The sky, only where nothing was drawn: it lies at the far plane.
+    const MaterialValues& sky = frame.sky;
+    const bool gradient = sky.shader == MaterialShader::Sky;
+    gl.sky.Use();
+    gl.sky.Set("u_viewProjection", viewProjection);
+    gl.sky.Set("u_camera", camera);
+    gl.sky.Set("u_topColor", Rgb(gradient ? sky.topColor : sky.color));
+    gl.sky.Set("u_horizonColor", Rgb(gradient ? sky.horizonColor : sky.color));
+    gl.sky.Set("u_bottomColor", Rgb(gradient ? sky.bottomColor : sky.color));
+    gl.sky.Set("u_sunDirection", frame.sun.direction);
+    gl.sky.Set("u_sunColor", frame.sun.present && gradient ? frame.sun.color : glm::vec3(0.0f));
+    gl.sky.Set("u_fogColor", fogColor);
+    gl.sky.Set("u_fog", fog);
+    glDepthMask(GL_FALSE);
+    // Seen from inside.
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(gl.skyDome.vao);
+    glDrawElements(GL_TRIANGLES, gl.skyDome.indexCount, GL_UNSIGNED_INT, nullptr);
+    glEnable(GL_CULL_FACE);
+    ++gl.drawCalls;
+
+    // Billboards, far ones first, so that each blends over what is behind it.
+    if (!frame.billboards.empty()) {
+        gl.billboardOrder.clear();
+        for (std::size_t i = 0; i < frame.billboards.size(); ++i)
+            gl.billboardOrder.emplace_back(glm::dot(ToGlm(frame.billboards[i].position) - camera, forward),
+                                           i);
+        std::sort(gl.billboardOrder.begin(), gl.billboardOrder.end(),
+                  [](const auto& a, const auto& b) { return a.first > b.first; });
+        gl.billboards.clear();
+        for (const auto& [depth, index] : gl.billboardOrder) {
+            const Billboard& b = frame.billboards[index];
+            gl.billboards.push_back(
+                {glm::vec4(ToGlm(b.position), b.pivotX),
+                 glm::vec4(b.width, b.height, b.shape == BillboardShape::Rectangle ? 1.0f : 0.0f, 0.0f),
+                 glm::vec4(b.color.r, b.color.g, b.color.b, b.color.a)});
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, gl.billboardBuffer);
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(gl.billboards.size() * sizeof(BillboardInstance)),
+                     gl.billboards.data(), GL_STREAM_DRAW);
+        gl.billboard.Use();
+        gl.billboard.Set("u_viewProjection", viewProjection);
+        gl.billboard.Set("u_cameraRight", Axis(frame.camera.pose.rotation, {1, 0, 0}));
+        gl.billboard.Set("u_cameraUp", Axis(frame.camera.pose.rotation, {0, 1, 0}));
+        gl.billboard.Set("u_camera", camera);
+        gl.billboard.Set("u_fogColor", fogColor);
+        gl.billboard.Set("u_fog", fog);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDisable(GL_CULL_FACE);
+        glBindVertexArray(gl.billboardVao);
+        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(gl.billboards.size()));
+        ++gl.drawCalls;
+        glDisable(GL_BLEND);
+        glEnable(GL_CULL_FACE);
+    }
+    glDepthMask(GL_TRUE);
+    glBindVertexArray(0);
+
+    if (target != 0) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, target);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, _renderSize.width, _renderSize.height, 0, 0, drawable.width, drawable.height,
+                          GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    glViewport(0, 0, drawable.width, drawable.height);
+    return gl.drawCalls;
+}
+
+} // namespace rl

@@ -1,0 +1,19 @@
+#include "engine/render/register_render_types.h"
+
+#include "engine/render/lighting.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
+
+namespace rl {
+
+void RegisterRenderTypes() {
+    DefineEnum<MaterialShader>("MaterialShader", {{"Lit", 0}, {"Unlit", 1}, {"Sky", 2}});
+    DefineType<Material>("Material");
+    RegisterPrimitiveMeshReader();
+    RegisterFogSettingsReader();
+    DefineType<MeshRenderer>("MeshRenderer");
+    DefineType<DirectionalLight>("DirectionalLight");
+    DefineType<RenderEnvironment>("RenderEnvironment");
+}
+
+} // namespace rl

@@ -1,0 +1,298 @@
+#include "engine/window/window_system.h"
+
+#include "engine/core/log.h"
+#include "engine/scene/world.h"
+
+#include <SDL.h>
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string_view>
+
+namespace rl {
+
+struct WindowSystem::Sdl {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    // Keys down now, for the axes.
+    bool left = false, right = false, up = false, down = false;
+
+    ~Sdl() {
+        if (context) SDL_GL_DeleteContext(context);
+        if (window) SDL_DestroyWindow(window);
+    }
+};
+
+namespace {
+
+// An X server that goes away (stopped, or crashed) takes the window and its context with it, and
+// every later call on the display fails. Xlib's own answer is a terse line and exit; ours says what
+// it means, in the log the player sends, and ends the run with the status of a failure. Nothing can
+// be drawn or cleaned up on a display that is gone, so nothing else runs.
+int DisplayGone(Display* /*display*/) {
+    log::Error(
+        nullptr,
+        "The display has gone, and the game's window and its OpenGL context with it; Ridgeline stops.");
+    std::_Exit(1);
+}
+
+// SDL's video, started with the first window and never stopped: its connection to the display
+// serves every window the program opens (tests open hundreds), instead of one made and dropped
+// with each, which a busy X server now and then refuses; it goes with the process. Stopping it
+// would also unload the OpenGL driver, after which a leak report could not name the driver's own
+// allocations (tests/support/lsan.supp).
+struct SdlVideo {
+    bool started = false;
+    std::string error;
+
+    // A busy X server now and then turns a connection away; a display that is there answers the
+    // next try.
+    SdlVideo() {
+        for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+            started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+            if (!started) error = SDL_GetError();
+            if (!started || ShowsSomething() || SDL_getenv("SDL_VIDEODRIVER") || !SDL_getenv("DISPLAY"))
+                break;
+            if (attempt < kAttempts) {
+                SDL_QuitSubSystem(SDL_INIT_VIDEO);
+                started = false;
+                log::Warning(nullptr, "The display {} did not answer; trying again.", SDL_getenv("DISPLAY"));
+                SDL_Delay(200);
+            }
+        }
+        if (started && Driver() == "x11") XSetIOErrorHandler(&DisplayGone);
+    }
+
+    static std::string_view Driver() {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        return driver ? driver : "";
+    }
+    // Without a display SDL falls back on drivers that show nothing.
+    static bool ShowsSomething() {
+        const std::string_view driver = Driver();
+        return driver != "offscreen" && driver != "dummy" && driver != "evdev";
+    }
+
+    static constexpr int kAttempts = 3;
+
+    static SdlVideo& Get() {
+        static SdlVideo& video = *new SdlVideo;
+        return video;
+    }
+};
+
+WindowSize DrawableOf(SDL_Window* window) {
+    WindowSize size;
+    SDL_GL_GetDrawableSize(window, &size.width, &size.height);
+    return size;
+}
+
+ButtonState& ButtonOf(InputState& input, InputButton button) {
+    return input.buttons[static_cast<std::size_t>(button)];
+}
+
+void Press(ButtonState& button, bool down) {
+    if (down && !button.held) button.pressed = true;
+    if (!down && button.held) button.released = true;
+    button.held = down;
+}
+
+} // namespace
+
+std::unique_ptr<WindowSystem> WindowSystem::Open(const WindowOptions& options, std::string& error) {
+    if (!SDL_getenv("SDL_VIDEODRIVER") && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY")) {
+        error = "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+        return nullptr;
+    }
+    if (const SdlVideo& video = SdlVideo::Get(); !video.started) {
+        error = "no display to open a window on (" + video.error + ")";
+        return nullptr;
+    }
+    auto sdl = std::make_unique<Sdl>();
+    // A driver that shows nothing is only for a caller who asks for it by name
+    // (SDL_VIDEODRIVER=offscreen draws without a display, for tools).
+    if (!SdlVideo::ShowsSomething() && !SDL_getenv("SDL_VIDEODRIVER")) {
+        const char* display = SDL_getenv("DISPLAY");
+        error = display
+                    ? "no display to open a window on (DISPLAY=" + std::string(display) + " does not answer)"
+                    : "no display to open a window on (SDL found only its \"" +
+                          std::string(SdlVideo::Driver()) + "\" driver, which shows nothing)";
+        return nullptr;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        options.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, options.gles ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    sdl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   options.size.width, options.size.height, flags);
+    if (!sdl->window) {
+        error = std::string("the window could not be opened (") + SDL_GetError() + ")";
+        return nullptr;
+    }
+    sdl->context = SDL_GL_CreateContext(sdl->window);
+    if (!sdl->context) {
+        error = std::string("the display has no ") + (options.gles ? "OpenGL ES 3.0" : "OpenGL 3.3") +
+                " context to draw with (" + SDL_GetError() + ")";
+        return nullptr;
+    }
+    // Adaptive vsync where the driver has it: a late frame is shown at once rather than a whole
+    // refresh later.
+    if (options.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+    if (!options.vsync) SDL_GL_SetSwapInterval(0);
+    auto system = std::unique_ptr<WindowSystem>(new WindowSystem(std::move(sdl), options.gles));
+    system->_fullscreen = options.fullscreen;
+    return system;
+}
+
+WindowSystem::WindowSystem(std::unique_ptr<Sdl> sdl, bool gles)
+    : _sdl(std::move(sdl))
+    , _gles(gles) {
+    SDL_GetWindowSize(_sdl->window, &_size.width, &_size.height);
+    _focused = (SDL_GetWindowFlags(_sdl->window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
+
+WindowSystem::~WindowSystem() = default;
+
+void WindowSystem::OnFrameStart(World& world) {
+    _events = {};
+    for (ButtonState& button : _input.buttons)
+        button.pressed = button.released = false;
+    // Pointers that ended in the previous state are gone from this one.
+    std::erase_if(_input.pointers, [](const Pointer& p) {
+        return p.phase == PointerPhase::Ended || p.phase == PointerPhase::Cancelled;
+    });
+    for (Pointer& pointer : _input.pointers)
+        pointer.phase = PointerPhase::Held;
+    ReadEvents(world);
+    UpdateAxes();
+    if (!_contextLost && !EnsureContext()) {
+        _contextLost = true;
+        log::Error(nullptr, "The window's OpenGL context is lost ({}); Ridgeline cannot draw and stops.",
+                   SDL_GetError());
+        world.Quit(1);
+    }
+}
+
+void WindowSystem::ReadEvents(World& world) {
+    // The keys that steer, and which way.
+    static const std::pair<SDL_Scancode, bool Sdl::*> kAxisKeys[] = {
+        {SDL_SCANCODE_LEFT, &Sdl::left}, {SDL_SCANCODE_A, &Sdl::left}, {SDL_SCANCODE_RIGHT, &Sdl::right},
+        {SDL_SCANCODE_D, &Sdl::right},   {SDL_SCANCODE_UP, &Sdl::up},  {SDL_SCANCODE_W, &Sdl::up},
+        {SDL_SCANCODE_DOWN, &Sdl::down}, {SDL_SCANCODE_S, &Sdl::down},
+    };
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+        case SDL_QUIT:
+            _events.closeRequested = true;
+            world.Quit();
+            break;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                if (!_focused) break;
+                _focused = false;
+                _events.focusLost = true;
+                for (Pointer& pointer : _input.pointers)
+                    pointer.phase = PointerPhase::Cancelled;
+                world.SetPaused(true);
+                break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                if (_focused) break;
+                _focused = true;
+                _events.focusGained = true;
+                world.SetPaused(false);
+                break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                SDL_GetWindowSize(_sdl->window, &_size.width, &_size.height);
+                _events.resized = true;
+                break;
+            default:
+                break;
+            }
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            const bool down = event.type == SDL_KEYDOWN;
+            for (const auto& [key, held] : kAxisKeys)
+                if (event.key.keysym.scancode == key) (*_sdl).*held = down;
+            switch (event.key.keysym.scancode) {
+            case SDL_SCANCODE_F11:
+                if (down && !event.key.repeat) SetFullscreen(!_fullscreen);
+                break;
+            case SDL_SCANCODE_ESCAPE:
+                Press(ButtonOf(_input, InputButton::Pause), down);
+                break;
+            case SDL_SCANCODE_SPACE:
+            case SDL_SCANCODE_TAB:
+                Press(ButtonOf(_input, InputButton::NextVehicle), down);
+                break;
+            default:
+                break;
+            }
+            break;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button == SDL_BUTTON_LEFT && _input.pointers.empty())
+                _input.pointers.push_back(
+                    {0, float(event.button.x), float(event.button.y), PointerPhase::Began});
+            break;
+        case SDL_MOUSEMOTION:
+            for (Pointer& pointer : _input.pointers) {
+                pointer.x = float(event.motion.x);
+                pointer.y = float(event.motion.y);
+            }
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button == SDL_BUTTON_LEFT)
+                for (Pointer& pointer : _input.pointers)
+                    if (pointer.phase != PointerPhase::Cancelled) pointer.phase = PointerPhase::Ended;
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void WindowSystem::UpdateAxes() {
+    const auto axis = [](bool negative, bool positive) {
+        return (positive ? 1.0f : 0.0f) - (negative ? 1.0f : 0.0f);
+    };
+    // A window in the background hears no key going up: nothing stays held.
+    if (!_focused) {
+        _sdl->left = _sdl->right = _sdl->up = _sdl->down = false;
+        for (ButtonState& button : _input.buttons)
+            Press(button, false);
+    }
+    _input.axes[static_cast<std::size_t>(InputAxis::Horizontal)] = axis(_sdl->left, _sdl->right);
+    _input.axes[static_cast<std::size_t>(InputAxis::Vertical)] = axis(_sdl->down, _sdl->up);
+}
+
+void WindowSystem::SetFullscreen(bool fullscreen) {
+    if (SDL_SetWindowFullscreen(_sdl->window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        log::Warning(nullptr, "The window cannot go {}: {}", fullscreen ? "fullscreen" : "back to a window",
+                     SDL_GetError());
+        return;
+    }
+    _fullscreen = fullscreen;
+}
+
+WindowSize WindowSystem::DrawableSize() const {
+    return DrawableOf(_sdl->window);
+}
+
+bool WindowSystem::EnsureContext() {
+    if (SDL_GL_GetCurrentContext() == _sdl->context) return true;
+    return SDL_GL_MakeCurrent(_sdl->window, _sdl->context) == 0;
+}
+
+void WindowSystem::Present() {
+    SDL_GL_SwapWindow(_sdl->window);
+}
+
+} // namespace rl

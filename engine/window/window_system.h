@@ -1,0 +1,77 @@
+#pragma once
+// The desktop window on SDL2, with its OpenGL context, as an engine system: it reads the window's
+// events and the keyboard and mouse at the start of each frame (platform/window.h,
+// platform/input.h) and shows each frame the renderer has drawn (Present). SDL stays behind this
+// header.
+//
+// Events: a window that loses focus pauses the world (World::SetPaused(true)) and one that gets it
+// back resumes it; closing the window quits (World::Quit); F11 toggles fullscreen. The keyboard
+// plays the game as well as a gamepad would: the arrows or WASD are the axes, Escape is Pause,
+// Space or Tab the next vehicle; the left mouse button is a pointer.
+//
+// The context is OpenGL 3.3 core, or OpenGL ES 3.0 when asked (what a phone or a browser has):
+// the renderer keeps to what both have. A context that is gone (another one was made current in
+// its place, or it could not be made current again) ends the run with exit code 1 and says why.
+
+#include "engine/scene/engine_system.h"
+#include "platform/input.h"
+#include "platform/window.h"
+
+#include <memory>
+#include <string>
+
+namespace rl {
+
+struct WindowOptions {
+    std::string title = "Ridgeline";
+    WindowSize size{1280, 720};
+    bool fullscreen = false;
+    bool gles = false; // OpenGL ES 3.0 instead of OpenGL 3.3 core
+    bool vsync = true; // wait for the display's refresh to show a frame
+};
+
+class WindowSystem final : public IEngineSystem, public IWindow, public IInput {
+public:
+    // Opens the window and makes its context current; null, with `error` saying why, when there is
+    // no display or it has no such context.
+    static std::unique_ptr<WindowSystem> Open(const WindowOptions& options, std::string& error);
+    ~WindowSystem() override;
+    WindowSystem(const WindowSystem&) = delete;
+    WindowSystem& operator=(const WindowSystem&) = delete;
+
+    std::string Name() const override { return "Window"; }
+    void OnFrameStart(World& world) override;
+
+    WindowSize Size() const override { return _size; }
+    bool HasFocus() const override { return _focused; }
+    bool IsFullscreen() const override { return _fullscreen; }
+    void SetFullscreen(bool fullscreen) override;
+    const WindowEvents& Events() const override { return _events; }
+    const InputState& State() const override { return _input; }
+
+    // The framebuffer's pixels, more than Size() on a high-density display.
+    WindowSize DrawableSize() const;
+    bool IsGles() const { return _gles; }
+    // Makes the context current again if something else took its place; false when it cannot be:
+    // then the context is lost for good.
+    bool EnsureContext();
+    // Shows the frame drawn since the last one.
+    void Present();
+
+private:
+    struct Sdl;
+    explicit WindowSystem(std::unique_ptr<Sdl> sdl, bool gles);
+    void ReadEvents(World& world);
+    void UpdateAxes();
+
+    std::unique_ptr<Sdl> _sdl;
+    bool _gles = false;
+    WindowSize _size;
+    bool _focused = true;
+    bool _fullscreen = false;
+    bool _contextLost = false;
+    WindowEvents _events;
+    InputState _input;
+};
+
+} // namespace rl

@@ -1,0 +1,21 @@
+#pragma once
+// The systems of the desktop game: the window (engine/window/window_system.h), the physics, the
+// OpenGL renderer drawing in the window (engine/render/gl_renderer.h), the sound device and rumble
+// (engine/device_systems.h), the camera rig and the video clips. The window comes first, so that its events are read before anything
+// else runs in a frame; the renderer after the physics, so that each fixed step's poses are on
+// their objects when it records them.
+
+#include "engine/window/window_system.h"
+
+#include <string>
+
+namespace rl {
+
+class GlRenderer;
+class World;
+
+// The renderer, or null with `error` saying why the window or its renderer could not be made
+// (no display, no such OpenGL); the world then has none of these systems.
+GlRenderer* RegisterWindowedSystems(World& world, const WindowOptions& options, std::string& error);
+
+} // namespace rl
