@@ -3,6 +3,7 @@
 #include "engine/core/errors.h"
 #include "engine/scene/component.h"
 #include "engine/scene/world.h"
+#include "platform/camera_rig.h"
 
 #include <algorithm>
 #include <cmath>
@@ -97,7 +98,12 @@ void RenderSystem::OnFixedStepResults(World& /*world*/) {
     _scene.RecordFixedStep();
 }
 
-void RenderSystem::OnRender(World& /*world*/, double interpolation) {
+void RenderSystem::OnRender(World& world, double interpolation) {
+    // The rig settled its view in OnLateUpdate. Without a camera to show (none enabled yet, or all
+    // gone) the view stays the last one set, which is the default view until a camera appears;
+    // switched off, the rig shows the plain view code gives it.
+    if (const ICameraRig* rig = world.FindSystem<ICameraRig>(); rig && (rig->LiveCamera() || !rig->Enabled()))
+        SetCameraView(rig->LiveView());
     _frame.drawCount = 0;
     _scene.Collect(static_cast<float>(interpolation), _frame);
     _frame.camera = _view;

@@ -34,8 +34,10 @@ public:
     void SetRenderScale(float scale) override;
     float RenderScale() const override { return _renderScale; }
 
+    // Records the placements each step left; registered after the physics, so that its poses are in.
     void OnFixedStepResults(World& world) override;
-    // Collects the frame, has the backend draw it, and starts the next frame's queues.
+    // Takes the camera rig's live view while it shows a camera, collects the frame, has the backend
+    // draw it, and starts the next frame's queues.
     void OnRender(World& world, double interpolation) override;
 
     // Made through CreateMesh and not destroyed.
