@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
+#include "platform/render.h"
 
 #include <algorithm>
 #include <cmath>
@@ -109,6 +110,22 @@ void ParticleSystem::Clear() {
 
 void ParticleSystem::LateUpdate() {
     Simulate(GetWorld().Time().deltaTime);
+    DrawLiveParticles();
+}
+
+void ParticleSystem::DrawLiveParticles() {
+    IRenderer* renderer = GetWorld().FindSystem<IRenderer>();
+    if (!renderer || _live.empty()) return;
+    _billboards.resize(_live.size());
+    for (std::size_t i = 0; i < _live.size(); ++i) {
+        const LiveParticle& live = _live[i];
+        Billboard& billboard = _billboards[i];
+        billboard.position = {live.position.x, live.position.y, live.position.z};
+        billboard.width = billboard.height = live.size;
+        billboard.color = {live.color.r, live.color.g, live.color.b, live.color.a};
+        billboard.shape = BillboardShape::Disc;
+    }
+    renderer->DrawBillboards(_billboards);
 }
 
 void ParticleSystem::Simulate(double deltaTime) {

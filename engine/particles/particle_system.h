@@ -25,6 +25,7 @@
 #include "engine/particles/particle_random.h"
 #include "engine/scene/component.h"
 #include "platform/particles.h"
+#include "platform/render.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -80,7 +81,8 @@ protected:
     // into range), seeds the random numbers and plays when asked to.
     void Awake() override;
     void OnEnable() override;
-    // A hidden system does not advance: the world calls no LateUpdate while it is inactive.
+    // A hidden system does not advance, nor is it drawn: the world calls no LateUpdate while it is
+    // inactive.
     void LateUpdate() override;
 
 private:
@@ -107,6 +109,8 @@ private:
     void Emit(double from, double to, bool toIncluded, double stepStart, double now, const Emitter& emitter);
     void EmitOne(double moment, double stepStart, double now, const Emitter& emitter);
     void WriteLiveParticles(const Emitter& emitter);
+    // Queues the live particles as this frame's billboards, in a world with a renderer.
+    void DrawLiveParticles();
 
     float _duration = 1.0f;
     bool _looping = false;
@@ -133,6 +137,7 @@ private:
     ParticleRandom _random;
     std::vector<Particle> _particles;
     std::vector<LiveParticle> _live;
+    std::vector<Billboard> _billboards; // kept between frames so that drawing allocates nothing
     std::function<void()> _stoppedHandler;
 };
 
