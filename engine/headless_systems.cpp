@@ -13,10 +13,12 @@
 namespace rl {
 
 void RegisterHeadlessSystems(World& world) {
+    // The physics before the renderer, as in a window: each fixed step's poses are on their objects
+    // by the time the renderer records them to draw between steps.
+    world.AddSystem(std::make_unique<BulletPhysics>());
     world.AddSystem(std::make_unique<HeadlessRenderer>());
     world.AddSystem(std::make_unique<HeadlessAudio>());
     world.AddSystem(std::make_unique<HeadlessHaptics>());
-    world.AddSystem(std::make_unique<BulletPhysics>());
     world.AddSystem(std::make_unique<CameraRig>());
     world.AddSystem(std::make_unique<VideoSystem>(world));
 }

@@ -142,14 +142,8 @@ void BM_PhysicsFrame4Slots(benchmark::State& state) {
     }
     for (int step = 0; step < kWarmUpSteps; ++step)
         world.Step(kDt);
-    float sink = 0.0f;
-    for (auto _ : state) {
+    for (auto _ : state)
         world.Step(kDt);
-        // The renderer's part: where each body is drawn between the last two steps.
-        for (const GameObject* object : drawn)
-            sink += Physics::InterpolatedLocalToWorld(*object, 0.5)[3].x;
-    }
-    benchmark::DoNotOptimize(sink);
     // That the cars drive on the level: their wheels touch something in every step.
     int touches = 0;
     for (const GameObject* object : drawn)

@@ -109,14 +109,5 @@ void SetCollisionMatrix(const CollisionMatrix& matrix) {
     scene.Physics().SetCollisionMatrix(matrix);
 }
 
-glm::mat4 InterpolatedLocalToWorld(const GameObject& object, double interpolation) {
-    const Rigidbody* body = object.GetComponentInParent<Rigidbody>();
-    PhysicsScene* scene = PhysicsScene::Of(object.GetWorld());
-    Pose drawn;
-    if (!body || !scene || !scene->DrawnPose(*body, interpolation, drawn)) return object.LocalToWorld();
-    // The object's place in the body as it is, the body where it is drawn.
-    return MatrixOf(drawn) * glm::inverse(MatrixOf(PoseOf(body->GetGameObject()))) * object.LocalToWorld();
-}
-
 } // namespace Physics
 } // namespace rl

@@ -28,7 +28,6 @@
 namespace rl {
 
 class Collider;
-class GameObject;
 class Rigidbody;
 class World;
 
@@ -89,14 +88,6 @@ bool GetIgnoreLayerCollision(int a, int b);
 // The whole matrix, to put back later (a mode that changes several pairs, then ends).
 CollisionMatrix GetCollisionMatrix();
 void SetCollisionMatrix(const CollisionMatrix& matrix);
-
-// [SECTION] For the renderer
-// Where to draw `object` at `interpolation` (FrameTime::interpolation, 0 to 1) of the way from the
-// next-to-last fixed step to the last: when it is, or is part of, a dynamic Rigidbody, that body's
-// pose blended between its last two steps, with the object's own placement in the body as it is;
-// otherwise (and after a teleport since the last step) its placement as it is. It writes nothing:
-// the objects keep the simulated poses, which game code reads.
-glm::mat4 InterpolatedLocalToWorld(const GameObject& object, double interpolation);
 
 } // namespace Physics
 } // namespace rl

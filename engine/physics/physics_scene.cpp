@@ -165,15 +165,6 @@ void PhysicsScene::Remove(Rigidbody& rigidbody) {
     _ownersStale = true;
 }
 
-bool PhysicsScene::DrawnPose(const Rigidbody& rigidbody, double interpolation, Pose& drawn) const {
-    const BodyRecord* record = RecordOf(rigidbody);
-    if (!record || !record->active || rigidbody._isKinematic ||
-        rigidbody.GetGameObject().WorldVersion() != record->version)
-        return false;
-    drawn = _physics.GetInterpolatedPose(record->body, interpolation);
-    return true;
-}
-
 Rigidbody* PhysicsScene::RigidbodyOf(BodyHandle handle) const {
     if (handle.index >= _bodyByHandle.size()) return nullptr;
     Rigidbody* rigidbody = _bodyByHandle[handle.index];

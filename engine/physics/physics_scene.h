@@ -83,9 +83,6 @@ public:
     Rigidbody* FindOwner(const GameObject& object) const;
     Collider* ColliderOf(ColliderHandle handle) const;
     Rigidbody* RigidbodyOf(BodyHandle handle) const;
-    // Where to draw a dynamic body between its last two steps; false when its object is not where
-    // the last step left it (a teleport since: it is drawn where it is) or it is not simulated.
-    bool DrawnPose(const Rigidbody& rigidbody, double interpolation, Pose& drawn) const;
 
     // [SECTION] Layers
     // The names and the collision matrix of the world's project settings, the first time.

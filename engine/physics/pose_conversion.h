@@ -30,10 +30,4 @@ inline Pose PoseOf(const GameObject& object) {
     return {ToVec3(object.Position()), ToQuat(object.Rotation())};
 }
 
-inline glm::mat4 MatrixOf(const Pose& pose) {
-    glm::mat4 matrix = glm::mat4_cast(ToGlm(pose.rotation));
-    matrix[3] = glm::vec4(ToGlm(pose.position), 1.0f);
-    return matrix;
-}
-
 } // namespace rl

@@ -309,32 +309,6 @@ TEST_F(RigidbodyTest, AFrozenAxisHoldsAndSleepingBodiesWakeWhenTouched) {
     EXPECT_GT(sleeper.Position().y, 1.0f);
 }
 
-TEST_F(RigidbodyTest, DrawingBetweenStepsBlendsTheLastTwoPosesAndWritesNothing) {
-    GameObject& ball = Build("ball", [](GameObject& o) {
-        o.AddComponent<Rigidbody>([](Rigidbody& b) { b.SetUseGravity(false); });
-        o.AddComponent<SphereCollider>();
-        GameObject& wheel = o.GetScene().CreateGameObject("decal");
-        wheel.SetParent(&o, false);
-        wheel.SetLocalPosition({0.0f, 1.0f, 0.0f});
-    });
-    ball.GetComponent<Rigidbody>()->SetVelocity({6.0f, 0.0f, 0.0f});
-    Frames(2); // at 0.2 m, from 0.1 m the step before
-    const uint64_t version = ball.WorldVersion();
-    const glm::mat4 drawn = Physics::InterpolatedLocalToWorld(ball, 0.25);
-    EXPECT_NEAR(drawn[3].x, 0.125f, 1e-5f);
-    EXPECT_NEAR(Physics::InterpolatedLocalToWorld(ball.Child(0), 0.25)[3].y, 1.0f, 1e-5f)
-        << "a child drawn with its body";
-    EXPECT_NEAR(Physics::InterpolatedLocalToWorld(ball.Child(0), 0.25)[3].x, 0.125f, 1e-5f);
-    EXPECT_EQ(ball.WorldVersion(), version) << "nothing was written";
-    EXPECT_NEAR(ball.Position().x, 0.2f, 1e-5f);
-
-    ball.SetPosition({50.0f, 0.0f, 0.0f}); // a teleport is drawn where it is, at once
-    EXPECT_EQ(Physics::InterpolatedLocalToWorld(ball, 0.25)[3].x, 50.0f);
-    Frames(1);
-    EXPECT_NEAR(Physics::InterpolatedLocalToWorld(ball, 0.5)[3].x, 50.05f, 1e-4f)
-        << "and blended from there to where the step took it";
-}
-
 TEST_F(RigidbodyTest, ADestroyRequestTakesTheBodyOutOfThePhysicsAtOnce) {
     Floor();
     GameObject& crate = Crate("crate", {0.0f, 0.5f, 0.0f});
