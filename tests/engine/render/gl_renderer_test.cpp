@@ -5,6 +5,7 @@
 // and what the GPU keeps.
 
 #include "engine/core/type_builder.h"
+#include "engine/particles/particle_system.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/lighting.h"
 #include "engine/render/mesh_renderer.h"
@@ -12,6 +13,7 @@
 #include "engine/scene/world.h"
 #include "engine/storage/memory_key_value_store.h"
 #include "engine/windowed_systems.h"
+#include "tests/game/frame/entities/designer_field.h"
 #include "tests/support/component_resources.h"
 
 #include <gmock/gmock.h>
@@ -251,6 +253,23 @@ TEST_P(GlRendererTest, BillboardsFaceTheCameraInTheirShapes) {
     EXPECT_EQ(renderer->LastFrame().billboards.size(), 2u);
     Capture();
     EXPECT_TRUE(renderer->LastFrame().billboards.empty()) << "asked for one frame, drawn in one";
+}
+
+TEST_P(GlRendererTest, AParticleBurstShowsInItsColour) {
+    BuildStage();
+    world.CreateHierarchy(*world.ActiveScene(), "Sparks", [&](GameObject& object) {
+        object.SetLocalPosition({0, 1.0f, -3});
+        object.AddComponent<ParticleSystem>([](ParticleSystem& system) {
+            SetDesignerField(system, "_playOnAwake", true);
+            SetDesignerField(system, "_startSpeed", 0.0f);
+            SetDesignerField(system, "_startSize", 0.8f);
+            SetDesignerField(system, "_emissionRate", 0.0f);
+            SetDesignerField(system, "_startColor", Color{0.95f, 0.1f, 0.1f, 1.0f});
+            SetDesignerField(system, "_bursts", std::vector<ParticleBurst>{{0.0f, 8}});
+        });
+    });
+    const Rgb spot = At(Capture(), {0, 1.0f, -3});
+    EXPECT_TRUE(spot.r > spot.g + 0.5f && spot.r > spot.b + 0.5f) << "the burst: " << Describe(spot);
 }
 
 TEST_P(GlRendererTest, OneDrawCallServesEveryInstanceOfAMeshAndMaterial) {
