@@ -266,7 +266,6 @@ struct GlRenderer::Gl {
     GLuint billboardBuffer = 0;
     GLuint billboardVao = 0;
     GpuMesh skyDome;
-    GLuint whiteTexture = 0;
     GLuint shadowMap = 0;
     GLuint shadowFramebuffer = 0;
     // The smaller picture of a render scale below 1.
@@ -306,7 +305,6 @@ struct GlRenderer::Gl {
         DropSceneFramebuffer();
         glDeleteFramebuffers(1, &shadowFramebuffer);
         glDeleteTextures(1, &shadowMap);
-        glDeleteTextures(1, &whiteTexture);
         glDeleteVertexArrays(1, &billboardVao);
         DeleteMesh(skyDome);
         glDeleteBuffers(1, &billboardBuffer);
@@ -389,8 +387,8 @@ struct GlRenderer::Gl {
         return &meshes.emplace(source, made).first->second;
     }
 
+    // Only for a source with an image: an untextured batch's program samples none.
     GLuint TextureFor(const TextureSource& source) {
-        if (source.owner.IsNull() || !source.image) return whiteTexture;
         const TextureKey key{source.owner, source.index};
         if (const auto found = textures.find(key); found != textures.end()) return found->second;
         return textures[key] = UploadTexture(*source.image);
@@ -467,8 +465,6 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(WindowSystem& window, const GlRen
         billboardAttribute(shaders::kBillboardSize, offsetof(BillboardInstance, size));
         billboardAttribute(shaders::kBillboardColor, offsetof(BillboardInstance, color));
         glBindVertexArray(0);
-        const uint8_t white[4] = {255, 255, 255, 255};
-        gl->whiteTexture = UploadTexture({1, 1, {white, white + 4}});
         gl->MakeShadowMap();
         auto renderer = std::unique_ptr<GlRenderer>(new GlRenderer(window, std::move(gl)));
         const auto text = [](GLenum name) {
@@ -597,7 +593,6 @@ std::size_t GlRenderer::DrawFrame(const FrameDrawList& frame) {
     const glm::vec3 fog = FogUniform(frame.fog);
     const glm::vec3 fogColor = Rgb(frame.fog.Color);
 
-    // Every batch's instances in one upload, and each batch's mesh made if it is new.
     const CreatedMeshLookup created = [this](MeshHandle mesh) -> const MeshData* {
         const CreatedMesh* found = FindCreatedMesh(mesh);
         return found ? &found->data : nullptr;
