@@ -24,6 +24,7 @@ struct MeshSource {
     Kind kind = Kind::Primitive;
     PrimitiveKind primitive = PrimitiveKind::Box; // Primitive: the kind, with its CanonicalShape mesh size
     glm::vec3 shapeSize{1.0f};
+    PrimitiveDetail detail = PrimitiveDetail::Full; // the renderer draws far and shadow copies coarser
     ObjectId model; // Model: the asset, its mesh at meshIndex (modelMesh while it lives)
     uint32_t meshIndex = 0;
     const ModelMesh* modelMesh = nullptr;
@@ -31,7 +32,8 @@ struct MeshSource {
 
     friend bool operator==(const MeshSource& a, const MeshSource& b) {
         return a.kind == b.kind && a.primitive == b.primitive && a.shapeSize == b.shapeSize &&
-               a.model == b.model && a.meshIndex == b.meshIndex && a.created == b.created;
+               a.detail == b.detail && a.model == b.model && a.meshIndex == b.meshIndex &&
+               a.created == b.created;
     }
 };
 

@@ -266,7 +266,6 @@ struct GlRenderer::Gl {
     GLuint billboardBuffer = 0;
     GLuint billboardVao = 0;
     GpuMesh skyDome;
-    GLuint whiteTexture = 0;
     GLuint shadowMap = 0;
     GLuint shadowFramebuffer = 0;
     // The smaller picture of a render scale below 1.
@@ -278,11 +277,14 @@ struct GlRenderer::Gl {
     std::unordered_map<MeshSource, GpuMesh, MeshSourceHash> meshes;
     std::unordered_map<TextureKey, GLuint, TextureKeyHash> textures;
     std::vector<DrawInstance> instances; // this frame's that may be seen, batch after batch
-    std::vector<InstanceRange> seen;     // each batch's in the view
-    std::vector<InstanceRange> casting;  // and in the sun's
+    std::vector<InstanceRange> seen;     // each batch's in the view, in full
+    std::vector<InstanceRange> seenFar;  // and small enough there to draw coarsely
+    std::vector<InstanceRange> casting;  // and in the sun's, coarsely where there is a coarse mesh
     std::vector<BillboardInstance> billboards;
     std::vector<std::pair<float, std::size_t>> billboardOrder;
     std::vector<std::pair<float, std::size_t>> order; // of the batches, nearest first
+    std::vector<GpuMesh*> batchMeshes;  // this frame's batches' meshes; null for one that has gone
+    std::vector<GpuMesh*> coarseMeshes; // and their coarse ones (the same for all but round primitives)
     std::size_t drawCalls = 0;
 
     // The context has gone with everything made in it: nothing is left to delete.
@@ -303,7 +305,6 @@ struct GlRenderer::Gl {
         DropSceneFramebuffer();
         glDeleteFramebuffers(1, &shadowFramebuffer);
         glDeleteTextures(1, &shadowMap);
-        glDeleteTextures(1, &whiteTexture);
         glDeleteVertexArrays(1, &billboardVao);
         DeleteMesh(skyDome);
         glDeleteBuffers(1, &billboardBuffer);
@@ -368,7 +369,7 @@ struct GlRenderer::Gl {
         GpuMesh made;
         switch (source.kind) {
         case MeshSource::Kind::Primitive: {
-            const MeshData data = GeneratePrimitive(source.primitive, source.shapeSize);
+            const MeshData data = GeneratePrimitive(source.primitive, source.shapeSize, source.detail);
             made = Upload(data.vertices, data.indices, false, instanceBuffer);
             break;
         }
@@ -386,8 +387,8 @@ struct GlRenderer::Gl {
         return &meshes.emplace(source, made).first->second;
     }
 
+    // Only for a source with an image: an untextured batch's program samples none.
     GLuint TextureFor(const TextureSource& source) {
-        if (source.owner.IsNull() || !source.image) return whiteTexture;
         const TextureKey key{source.owner, source.index};
         if (const auto found = textures.find(key); found != textures.end()) return found->second;
         return textures[key] = UploadTexture(*source.image);
@@ -464,8 +465,6 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(WindowSystem& window, const GlRen
         billboardAttribute(shaders::kBillboardSize, offsetof(BillboardInstance, size));
         billboardAttribute(shaders::kBillboardColor, offsetof(BillboardInstance, color));
         glBindVertexArray(0);
-        const uint8_t white[4] = {255, 255, 255, 255};
-        gl->whiteTexture = UploadTexture({1, 1, {white, white + 4}});
         gl->MakeShadowMap();
         auto renderer = std::unique_ptr<GlRenderer>(new GlRenderer(window, std::move(gl)));
         const auto text = [](GLenum name) {
@@ -594,7 +593,6 @@ std::size_t GlRenderer::DrawFrame(const FrameDrawList& frame) {
     const glm::vec3 fog = FogUniform(frame.fog);
     const glm::vec3 fogColor = Rgb(frame.fog.Color);
 
-    // Every batch's instances in one upload, and each batch's mesh made if it is new.
     const CreatedMeshLookup created = [this](MeshHandle mesh) -> const MeshData* {
         const CreatedMesh* found = FindCreatedMesh(mesh);
         return found ? &found->data : nullptr;
@@ -615,22 +613,45 @@ std::size_t GlRenderer::DrawFrame(const FrameDrawList& frame) {
                  glm::dot(sphere.centre - camera, forward) - sphere.radius > frame.fog.End);
     };
     const auto casting = [&](const BoundingSphere& sphere) { return MayBeSeen(sunView, sphere); };
+    // A round primitive this small on screen is drawn from its coarse mesh: pixels per metre at a
+    // metre's depth, and the radius in pixels below which it is small.
+    const float pixelsPerMetre =
+        float(drawable.height) / (2.0f * std::tan(glm::radians(frame.camera.verticalFovDegrees) / 2.0f));
+    constexpr float kSmallRadius = 24.0f;
+    const auto small = [&](const BoundingSphere& sphere) {
+        return sphere.radius * pixelsPerMetre < kSmallRadius * glm::dot(sphere.centre - camera, forward);
+    };
     gl.instances.clear();
     gl.seen.assign(frame.batches.size(), {});
+    gl.seenFar.assign(frame.batches.size(), {});
     gl.casting.assign(frame.batches.size(), {});
-    std::vector<GpuMesh*> gpuMeshes;
-    gpuMeshes.reserve(frame.batches.size());
+    gl.batchMeshes.clear();
+    gl.coarseMeshes.clear();
     for (std::size_t i = 0; i < frame.batches.size(); ++i) {
         const DrawBatch& batch = frame.batches[i];
         GpuMesh* gpu = gl.MeshFor(batch.key.mesh, created);
-        gpuMeshes.push_back(gpu);
+        GpuMesh* coarse = gpu;
+        if (gpu && batch.key.mesh.kind == MeshSource::Kind::Primitive && IsRound(batch.key.mesh.primitive)) {
+            MeshSource coarser = batch.key.mesh;
+            coarser.detail = PrimitiveDetail::Coarse;
+            coarse = gl.MeshFor(coarser, created);
+        }
+        gl.batchMeshes.push_back(gpu);
+        gl.coarseMeshes.push_back(coarse);
         if (!gpu) continue;
-        gl.seen[i] = gl.Gather(batch, *gpu, seen);
+        if (coarse == gpu) {
+            gl.seen[i] = gl.Gather(batch, *gpu, seen);
+        } else {
+            gl.seen[i] =
+                gl.Gather(batch, *gpu, [&](const BoundingSphere& s) { return seen(s) && !small(s); });
+            gl.seenFar[i] =
+                gl.Gather(batch, *gpu, [&](const BoundingSphere& s) { return seen(s) && small(s); });
+        }
         if (shadows && batch.key.castsShadows) gl.casting[i] = gl.Gather(batch, *gpu, casting);
     }
     _instancesDrawn = 0;
-    for (const InstanceRange& range : gl.seen)
-        _instancesDrawn += range.count;
+    for (std::size_t i = 0; i < frame.batches.size(); ++i)
+        _instancesDrawn += gl.seen[i].count + gl.seenFar[i].count;
     glBindBuffer(GL_ARRAY_BUFFER, gl.instanceBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gl.instances.size() * sizeof(DrawInstance)),
                  gl.instances.data(), GL_STREAM_DRAW);
@@ -650,7 +671,7 @@ std::size_t GlRenderer::DrawFrame(const FrameDrawList& frame) {
         gl.shadow.Use();
         gl.shadow.Set("u_viewProjection", lightViewProjection);
         for (std::size_t i = 0; i < frame.batches.size(); ++i)
-            if (gpuMeshes[i]) gl.Draw(gl.casting[i], *gpuMeshes[i]);
+            if (gl.coarseMeshes[i]) gl.Draw(gl.casting[i], *gl.coarseMeshes[i]);
         glCullFace(GL_BACK);
     }
 
@@ -666,16 +687,15 @@ std::size_t GlRenderer::DrawFrame(const FrameDrawList& frame) {
     // Near batches first, so that what they hide of the far ones is never shaded.
     gl.order.clear();
     for (std::size_t i = 0; i < frame.batches.size(); ++i) {
-        if (gl.seen[i].count == 0) continue;
         float nearest = INFINITY;
-        for (std::size_t k = gl.seen[i].first; k < gl.seen[i].first + gl.seen[i].count; ++k)
-            nearest = std::min(nearest, glm::distance(glm::vec3(gl.instances[k].model[3]), camera));
-        gl.order.emplace_back(nearest, i);
+        for (const InstanceRange& range : {gl.seen[i], gl.seenFar[i]})
+            for (std::size_t k = range.first; k < range.first + range.count; ++k)
+                nearest = std::min(nearest, glm::distance(glm::vec3(gl.instances[k].model[3]), camera));
+        if (nearest < INFINITY) gl.order.emplace_back(nearest, i);
     }
     std::sort(gl.order.begin(), gl.order.end());
     std::array<bool, shaders::kMeshVariants> prepared{};
     for (const auto& [distance, i] : gl.order) {
-        if (!gpuMeshes[i]) continue;
         const BatchKey& key = frame.batches[i].key;
         const bool lit = key.shader == MaterialShader::Lit;
         const unsigned variant = (lit ? shaders::kLit : 0u) | (key.texture.image ? shaders::kTextured : 0u) |
@@ -700,7 +720,8 @@ std::size_t GlRenderer::DrawFrame(const FrameDrawList& frame) {
         program.Set("u_smoothness", std::clamp(key.smoothness, 0.0f, 1.0f));
         program.Set("u_tiling", key.tiling);
         if (key.texture.image) glBindTexture(GL_TEXTURE_2D, gl.TextureFor(key.texture));
-        gl.Draw(gl.seen[i], *gpuMeshes[i]);
+        gl.Draw(gl.seen[i], *gl.batchMeshes[i]);
+        gl.Draw(gl.seenFar[i], *gl.coarseMeshes[i]);
     }
 
     // The sky, only where nothing was drawn: it lies at the far plane.

@@ -5,7 +5,9 @@
 // A frame: the sun's shadow map (the casters within its shadow distance of the camera), then the
 // scene's batches (one instanced draw call each), the sky behind them, the billboards blended over
 // them, far ones first; at a render scale below 1 all of that into a smaller picture stretched over
-// the window. The UI pass draws over it, and the frame is shown at the frame's end.
+// the window. The UI pass draws over it, and the frame is shown at the frame's end. What cannot be
+// seen (outside the view or past the fog) is left out; a round primitive small on screen, and every
+// one in the shadow map, is drawn from its coarse mesh (a second draw call for its batch).
 //
 // What the GPU holds is made on the main thread when first drawn: a mesh per primitive shape,
 // model mesh or created mesh, a texture per image; those of a model or image asset go at the end

@@ -10,11 +10,17 @@ namespace rl {
 namespace {
 
 constexpr float kTau = 2.0f * std::numbers::pi_v<float>;
-// Enough segments that a sphere's outline looks round at the sizes a track uses (a few metres),
-// few enough that hundreds of them cost little to draw on a software renderer.
-constexpr int kRoundSegments = 20;
-constexpr int kSphereRings = 12;
-constexpr int kTubeSegments = 8;
+// How many segments a round primitive has around, from pole to pole, and around a torus's tube.
+// In full, enough that a sphere's outline looks round at the sizes a track uses (a few metres),
+// few enough that hundreds of them cost little to draw on a software renderer. Each is a multiple
+// of 4 (rings of 2) so that the extremes of every axis are vertices and the box is filled.
+struct Segments {
+    int around;
+    int rings;
+    int tube;
+};
+constexpr Segments kFull{20, 12, 8};
+constexpr Segments kCoarse{12, 6, 4};
 
 uint32_t AddVertex(MeshData& mesh, glm::vec3 position, glm::vec3 normal, glm::vec2 uv) {
     mesh.vertices.push_back({position, glm::normalize(normal), uv});
@@ -77,17 +83,17 @@ float SegmentAngle(int segment, int segments) {
 }
 
 // A disc of radius 0.5 at height y facing up (+1) or down (-1).
-void AddCap(MeshData& mesh, float y, float facing) {
+void AddCap(MeshData& mesh, float y, float facing, int segments) {
     const uint32_t centre = AddVertex(mesh, {0, y, 0}, {0, facing, 0}, {0.5f, 0.5f});
     const auto first = static_cast<uint32_t>(mesh.vertices.size());
-    for (int segment = 0; segment < kRoundSegments; ++segment) {
-        const float angle = SegmentAngle(segment, kRoundSegments);
+    for (int segment = 0; segment < segments; ++segment) {
+        const float angle = SegmentAngle(segment, segments);
         AddVertex(mesh, {0.5f * std::cos(angle), y, 0.5f * std::sin(angle)}, {0, facing, 0},
                   {0.5f + 0.5f * std::cos(angle), 0.5f + 0.5f * std::sin(angle)});
     }
-    for (int segment = 0; segment < kRoundSegments; ++segment)
+    for (int segment = 0; segment < segments; ++segment)
         AddTriangle(mesh, centre, first + static_cast<uint32_t>(segment),
-                    first + static_cast<uint32_t>((segment + 1) % kRoundSegments));
+                    first + static_cast<uint32_t>((segment + 1) % segments));
 }
 
 MeshData UnitBox() {
@@ -112,17 +118,18 @@ MeshData UnitBox() {
 
 // A sphere of radius 0.5 whose two halves are pulled apart by `stretch` along Y (a capsule; 0
 // for a sphere), so the band between them is a cylinder.
-MeshData UnitSphere(float stretch) {
+MeshData UnitSphere(float stretch, const Segments& segments) {
     MeshData mesh;
-    const int half = kSphereRings / 2;
+    const int rings = segments.rings;
+    const int half = rings / 2;
     const bool band = stretch > 0.0f;
-    const int rows = band ? kSphereRings + 1 : kSphereRings;
-    AddGrid(mesh, rows, kRoundSegments, [&](int row, int column) {
+    const int rows = band ? rings + 1 : rings;
+    AddGrid(mesh, rows, segments.around, [&](int row, int column) {
         // Rows past the equator repeat it once when there is a band: the band's lower edge.
         const int ring = band && row > half ? row - 1 : row;
-        const float polar = std::numbers::pi_v<float> * static_cast<float>(ring) / kSphereRings;
-        const float around = SegmentAngle(column, kRoundSegments);
-        const float sine = ring == kSphereRings ? 0.0f : std::sin(polar);
+        const float polar = std::numbers::pi_v<float> * static_cast<float>(ring) / static_cast<float>(rings);
+        const float around = SegmentAngle(column, segments.around);
+        const float sine = ring == rings ? 0.0f : std::sin(polar);
         const glm::vec3 normal(sine * std::cos(around), std::cos(polar), sine * std::sin(around));
         const float shift = !band ? 0.0f : row <= half ? stretch / 2.0f : -stretch / 2.0f;
         return std::pair{normal * 0.5f + glm::vec3(0, shift, 0), normal};
@@ -130,15 +137,15 @@ MeshData UnitSphere(float stretch) {
     return mesh;
 }
 
-MeshData UnitCylinder() {
+MeshData UnitCylinder(const Segments& segments) {
     MeshData mesh;
-    AddGrid(mesh, 1, kRoundSegments, [](int row, int column) {
-        const float around = SegmentAngle(column, kRoundSegments);
+    AddGrid(mesh, 1, segments.around, [&](int row, int column) {
+        const float around = SegmentAngle(column, segments.around);
         const glm::vec3 normal(std::cos(around), 0.0f, std::sin(around));
         return std::pair{normal * 0.5f + glm::vec3(0, row == 0 ? 0.5f : -0.5f, 0), normal};
     });
-    AddCap(mesh, 0.5f, 1.0f);
-    AddCap(mesh, -0.5f, -1.0f);
+    AddCap(mesh, 0.5f, 1.0f, segments.around);
+    AddCap(mesh, -0.5f, -1.0f, segments.around);
     return mesh;
 }
 
@@ -169,13 +176,13 @@ MeshData UnitWedge() {
 }
 
 // Outer diameter 1, tube `thickness` thick.
-MeshData UnitTorus(float thickness) {
+MeshData UnitTorus(float thickness, const Segments& segments) {
     MeshData mesh;
     const float tube = thickness / 2.0f;
     const float ring = 0.5f - tube;
-    AddGrid(mesh, kTubeSegments, kRoundSegments * 2, [&](int row, int column) {
-        const float around = SegmentAngle(column, kRoundSegments * 2);
-        const float across = SegmentAngle(row, kTubeSegments);
+    AddGrid(mesh, segments.tube, segments.around * 2, [&](int row, int column) {
+        const float around = SegmentAngle(column, segments.around * 2);
+        const float across = SegmentAngle(row, segments.tube);
         const glm::vec3 out(std::cos(around), 0.0f, std::sin(around));
         const glm::vec3 normal = out * std::cos(across) + glm::vec3(0, std::sin(across), 0);
         return std::pair{out * ring + normal * tube, normal};
@@ -216,24 +223,30 @@ PrimitiveShape CanonicalShape(PrimitiveKind kind, glm::vec3 size) {
     return {glm::vec3(1.0f), size};
 }
 
-MeshData GeneratePrimitive(PrimitiveKind kind, glm::vec3 size) {
+bool IsRound(PrimitiveKind kind) {
+    return kind == PrimitiveKind::Sphere || kind == PrimitiveKind::Cylinder ||
+           kind == PrimitiveKind::Capsule || kind == PrimitiveKind::Torus;
+}
+
+MeshData GeneratePrimitive(PrimitiveKind kind, glm::vec3 size, PrimitiveDetail detail) {
     if (const std::optional<std::string> problem = PrimitiveSizeProblem(kind, size))
         throw ArgumentError("GeneratePrimitive: " + std::string(PrimitiveKindName(kind)) + ": " + *problem +
                             ".");
     const PrimitiveShape shape = CanonicalShape(kind, size);
+    const Segments& segments = detail == PrimitiveDetail::Coarse ? kCoarse : kFull;
     MeshData mesh;
     switch (kind) {
     case PrimitiveKind::Box:
         mesh = UnitBox();
         break;
     case PrimitiveKind::Sphere:
-        mesh = UnitSphere(0.0f);
+        mesh = UnitSphere(0.0f, segments);
         break;
     case PrimitiveKind::Cylinder:
-        mesh = UnitCylinder();
+        mesh = UnitCylinder(segments);
         break;
     case PrimitiveKind::Capsule:
-        mesh = UnitSphere(shape.meshSize.y - 1.0f);
+        mesh = UnitSphere(shape.meshSize.y - 1.0f, segments);
         break;
     case PrimitiveKind::Ramp:
         mesh = UnitRamp();
@@ -242,7 +255,7 @@ MeshData GeneratePrimitive(PrimitiveKind kind, glm::vec3 size) {
         mesh = UnitWedge();
         break;
     case PrimitiveKind::Torus:
-        mesh = UnitTorus(shape.meshSize.y);
+        mesh = UnitTorus(shape.meshSize.y, segments);
         break;
     default:
         throw ArgumentError("GeneratePrimitive: kind " + std::to_string(static_cast<int>(kind)) +

@@ -41,12 +41,19 @@ struct MeshData {
 
 glm::vec3 FaceNormal(glm::vec3 a, glm::vec3 b, glm::vec3 c);
 
+// How finely a round primitive (sphere, cylinder, capsule, torus) is cut: in full for what is near,
+// coarsely for what is small on screen or only casts a shadow, where the difference is a pixel or
+// less and the triangles saved are many. The other kinds are the same in both.
+enum class PrimitiveDetail : uint8_t { Full, Coarse };
+bool IsRound(PrimitiveKind kind);
+
 // Why `size` cannot make the primitive (a side not above 0 or not finite, a torus whose tube is
 // as thick as the ring is wide), or nothing.
 std::optional<std::string> PrimitiveSizeProblem(PrimitiveKind kind, glm::vec3 size);
 
 // ArgumentError when PrimitiveSizeProblem has something to say.
-MeshData GeneratePrimitive(PrimitiveKind kind, glm::vec3 size);
+MeshData GeneratePrimitive(PrimitiveKind kind, glm::vec3 size,
+                           PrimitiveDetail detail = PrimitiveDetail::Full);
 
 // Most primitives of any size are one mesh stretched by a scale: drawing them all from one mesh
 // lets the renderer draw every box of a material in one call. A capsule's and a torus's shape

@@ -39,7 +39,8 @@ MaterialValues DefaultSky() {
 
 std::size_t MeshSourceHash::operator()(const MeshSource& mesh) const {
     std::size_t hash = 0;
-    Mix(hash, static_cast<std::size_t>(mesh.kind) << 8 | static_cast<std::size_t>(mesh.primitive));
+    Mix(hash, static_cast<std::size_t>(mesh.kind) << 16 | static_cast<std::size_t>(mesh.primitive) << 8 |
+                  static_cast<std::size_t>(mesh.detail));
     for (int axis = 0; axis < 3; ++axis)
         Mix(hash, std::bit_cast<uint32_t>(mesh.shapeSize[axis]));
     Mix(hash, std::size_t(mesh.model.index) << 32 | mesh.model.generation);

@@ -58,7 +58,7 @@ struct SdlVideo {
                 SDL_QuitSubSystem(SDL_INIT_VIDEO);
                 started = false;
                 log::Warning(nullptr, "The display {} did not answer; trying again.", SDL_getenv("DISPLAY"));
-                SDL_Delay(200);
+                SDL_Delay(250);
             }
         }
         if (started && Driver() == "x11") XSetIOErrorHandler(&DisplayGone);
@@ -74,7 +74,7 @@ struct SdlVideo {
         return driver != "offscreen" && driver != "dummy" && driver != "evdev";
     }
 
-    static constexpr int kAttempts = 3;
+    static constexpr int kAttempts = 5;
 
     static SdlVideo& Get() {
         static SdlVideo& video = *new SdlVideo;

@@ -9,17 +9,22 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
 #include <csignal>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -221,31 +226,19 @@ TEST_F(CommandLineTest, AScreenshotIsTheGameSceneAfterItsFrames) {
     }
 }
 
-// A display of its own for a test: an Xvfb server on the first free display number, stopped when
-// the test says or at the end. Not there when the machine has no Xvfb.
+// A display of its own for a test: an Xvfb server stopped when the test says or at the end; none
+// when the machine has no Xvfb. Its number is drawn at random from far above the ones people and
+// xvfb-run use, and taken only when no server answers to it: neither on its socket file nor on the
+// socket name Linux keeps for it, which other file systems on the machine (a container's) share.
 class OwnDisplay {
 public:
     OwnDisplay() {
-        int numberPipe[2];
-        if (pipe(numberPipe) != 0) return;
-        const std::string fd = std::to_string(numberPipe[1]);
-        std::vector<std::string> argText{"Xvfb", "-displayfd", fd,          "-screen",
-                                         "0",    "640x480x24", "-nolisten", "tcp"};
-        std::vector<char*> argv;
-        for (std::string& arg : argText)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addclose(&actions, numberPipe[0]);
-        if (posix_spawnp(&_pid, "Xvfb", &actions, nullptr, argv.data(), environ) != 0) _pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(numberPipe[1]);
-        char number[16] = {};
-        if (_pid > 0 && read(numberPipe[0], number, sizeof number - 1) > 0)
-            _name = ":" + std::to_string(std::atoi(number));
-        close(numberPipe[0]);
+        std::mt19937 random(static_cast<unsigned>(getpid()) ^ static_cast<unsigned>(time(nullptr)));
+        for (int attempt = 0; attempt < 20 && _name.empty(); ++attempt) {
+            const int number = 1000 + static_cast<int>(random() % 30000);
+            if (Answers(number, true) || Answers(number, false)) continue;
+            if (Start(number)) _name = ":" + std::to_string(number);
+        }
     }
     ~OwnDisplay() { Stop(); }
 
@@ -259,6 +252,43 @@ public:
     }
 
 private:
+    // Runs Xvfb on the display and waits until it takes connections; false when it does not start.
+    bool Start(int number) {
+        std::vector<std::string> argText{
+            "Xvfb", ":" + std::to_string(number), "-screen", "0", "640x480x24", "-nolisten", "tcp"};
+        std::vector<char*> argv;
+        for (std::string& arg : argText)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        const bool spawned = posix_spawnp(&_pid, "Xvfb", &actions, nullptr, argv.data(), environ) == 0;
+        posix_spawn_file_actions_destroy(&actions);
+        if (!spawned) return false;
+        for (int waited = 0; waited < 200; ++waited) {
+            if (Answers(number, false)) return true;
+            if (waitpid(_pid, nullptr, WNOHANG) == _pid) break; // it gave up: the display was taken
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        Stop();
+        return false;
+    }
+
+    // Whether a server answers on the display's socket file, or on its abstract socket name.
+    static bool Answers(int number, bool abstract) {
+        const std::string path = "/tmp/.X11-unix/X" + std::to_string(number);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        path.copy(address.sun_path + (abstract ? 1 : 0), sizeof address.sun_path - 2);
+        const auto length =
+            static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + (abstract ? 1 : 0) + path.size());
+        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        const bool connected = connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0;
+        close(fd);
+        return connected;
+    }
+
     pid_t _pid = -1;
     std::string _name;
 };

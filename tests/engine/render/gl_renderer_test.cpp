@@ -234,6 +234,28 @@ TEST_P(GlRendererTest, EachRendererShowsItsOwnColourAndMovingOnesAreDrawnBetween
     EXPECT_EQ(ball.GetGameObject().Position().x, 0.0f) << "one step of 4 m; drawing moved nothing";
 }
 
+TEST_P(GlRendererTest, TexturedUnlitAndGlowingMaterialsLookAsTheySay) {
+    BuildStage();
+    sun->SetIntensity(0.0f); // the ambient light alone
+    Image& green = world.CreateAsset<Image>("textures/green.png");
+    ImportAccess::SetData(green, std::make_shared<const ImageData>(ImageData{1, 1, {20, 220, 40, 255}}));
+    Material& textured = NewMaterial("textured", {1, 1, 1, 1});
+    textured.texture = RefTo(green);
+    Material& sign = NewMaterial("sign", {0.95f, 0.1f, 0.1f, 1});
+    sign.shader = MaterialShader::Unlit;
+    Material& lamp = NewMaterial("lamp", {0.05f, 0.05f, 0.05f, 1});
+    lamp.emission = {0.1f, 0.3f, 0.9f, 1};
+    Add("Textured", {-2, 0.5f, 0}, {PrimitiveKind::Box, {1, 1, 1}}, textured);
+    Add("Sign", {0, 0.5f, 0}, {PrimitiveKind::Box, {1, 1, 1}}, sign);
+    Add("Lamp", {2, 0.5f, 0}, {PrimitiveKind::Box, {1, 1, 1}}, lamp);
+    const ImageData& picture = Capture();
+    const Rgb left = At(picture, {-2, 0.5f, -0.5f}), middle = At(picture, {0, 0.5f, -0.5f}),
+              right = At(picture, {2, 0.5f, -0.5f});
+    EXPECT_GT(left.g, left.r + 0.2f) << "the green of its texture: " << Describe(left);
+    EXPECT_GT(middle.r, 0.85f) << "unlit, as bright without the sun: " << Describe(middle);
+    EXPECT_GT(right.b, right.r + 0.3f) << "its own blue light: " << Describe(right);
+}
+
 TEST_P(GlRendererTest, BillboardsFaceTheCameraInTheirShapes) {
     BuildStage();
     const Billboard bar{{-2.0f, 3.0f, 0}, 4.0f, 0.4f, 0.0f, {0.1f, 0.9f, 0.1f, 1}, BillboardShape::Rectangle};

@@ -60,51 +60,64 @@ const PrimitiveCase kPrimitives[] = {
 };
 
 TEST(PrimitiveMeshTest, EachPrimitiveIsAClosedOutwardFacingSolidFillingItsBox) {
-    for (const PrimitiveCase& primitive : kPrimitives) {
-        SCOPED_TRACE(std::string(PrimitiveKindName(primitive.kind)) + " " + std::to_string(primitive.size.x) +
-                     " x " + std::to_string(primitive.size.y) + " x " + std::to_string(primitive.size.z));
-        const MeshData mesh = GeneratePrimitive(primitive.kind, primitive.size);
-        ASSERT_FALSE(mesh.indices.empty());
-        ASSERT_EQ(mesh.indices.size() % 3, 0u);
+    for (const PrimitiveCase& primitive : kPrimitives)
+        for (const PrimitiveDetail detail : {PrimitiveDetail::Full, PrimitiveDetail::Coarse}) {
+            SCOPED_TRACE(std::string(PrimitiveKindName(primitive.kind)) + " " +
+                         std::to_string(primitive.size.x) + " x " + std::to_string(primitive.size.y) + " x " +
+                         std::to_string(primitive.size.z) +
+                         (detail == PrimitiveDetail::Coarse ? ", coarse" : ""));
+            const MeshData mesh = GeneratePrimitive(primitive.kind, primitive.size, detail);
+            ASSERT_FALSE(mesh.indices.empty());
+            ASSERT_EQ(mesh.indices.size() % 3, 0u);
 
-        glm::vec3 low(1e9f), high(-1e9f);
-        for (const ModelVertex& vertex : mesh.vertices) {
-            low = glm::min(low, vertex.position);
-            high = glm::max(high, vertex.position);
-            EXPECT_NEAR(glm::length(vertex.normal), 1.0f, 1e-4f);
-        }
-        for (int axis = 0; axis < 3; ++axis) {
-            EXPECT_NEAR(low[axis], -primitive.size[axis] / 2.0f, 1e-4f) << "axis " << axis;
-            EXPECT_NEAR(high[axis], primitive.size[axis] / 2.0f, 1e-4f) << "axis " << axis;
-        }
-
-        // Closed: every edge, walked one way by a triangle, is walked back by exactly one other.
-        std::map<std::pair<Point, Point>, int> edges;
-        int facingAgainstNormals = 0;
-        for (std::size_t i = 0; i < mesh.indices.size(); i += 3) {
-            const ModelVertex* corner[3];
-            for (int k = 0; k < 3; ++k) {
-                ASSERT_LT(mesh.indices[i + k], mesh.vertices.size());
-                corner[k] = &mesh.vertices[mesh.indices[i + k]];
+            glm::vec3 low(1e9f), high(-1e9f);
+            for (const ModelVertex& vertex : mesh.vertices) {
+                low = glm::min(low, vertex.position);
+                high = glm::max(high, vertex.position);
+                EXPECT_NEAR(glm::length(vertex.normal), 1.0f, 1e-4f);
             }
-            for (int k = 0; k < 3; ++k)
-                ++edges[{Weld(corner[k]->position), Weld(corner[(k + 1) % 3]->position)}];
-            const glm::vec3 face = FaceNormal(corner[0]->position, corner[1]->position, corner[2]->position);
-            ASSERT_GT(glm::length(face), 0.0f) << "a triangle of no area at index " << i;
-            for (const ModelVertex* vertex : corner)
-                if (glm::dot(face, vertex->normal) <= 0.0f) ++facingAgainstNormals;
-        }
-        EXPECT_EQ(facingAgainstNormals, 0) << "triangles wound against their vertices' normals";
-        int open = 0;
-        for (const auto& [edge, count] : edges) {
-            const auto back = edges.find({edge.second, edge.first});
-            if (count != 1 || back == edges.end() || back->second != 1) ++open;
-        }
-        EXPECT_EQ(open, 0) << "edges without exactly one opposite edge";
+            for (int axis = 0; axis < 3; ++axis) {
+                EXPECT_NEAR(low[axis], -primitive.size[axis] / 2.0f, 1e-4f) << "axis " << axis;
+                EXPECT_NEAR(high[axis], primitive.size[axis] / 2.0f, 1e-4f) << "axis " << axis;
+            }
 
-        EXPECT_NEAR(SignedVolume(mesh), primitive.volume, primitive.volume * primitive.tolerance)
-            << "a negative volume is a solid wound inside out";
-    }
+            // Closed: every edge, walked one way by a triangle, is walked back by exactly one other.
+            std::map<std::pair<Point, Point>, int> edges;
+            int facingAgainstNormals = 0;
+            for (std::size_t i = 0; i < mesh.indices.size(); i += 3) {
+                const ModelVertex* corner[3];
+                for (int k = 0; k < 3; ++k) {
+                    ASSERT_LT(mesh.indices[i + k], mesh.vertices.size());
+                    corner[k] = &mesh.vertices[mesh.indices[i + k]];
+                }
+                for (int k = 0; k < 3; ++k)
+                    ++edges[{Weld(corner[k]->position), Weld(corner[(k + 1) % 3]->position)}];
+                const glm::vec3 face =
+                    FaceNormal(corner[0]->position, corner[1]->position, corner[2]->position);
+                ASSERT_GT(glm::length(face), 0.0f) << "a triangle of no area at index " << i;
+                for (const ModelVertex* vertex : corner)
+                    if (glm::dot(face, vertex->normal) <= 0.0f) ++facingAgainstNormals;
+            }
+            EXPECT_EQ(facingAgainstNormals, 0) << "triangles wound against their vertices' normals";
+            int open = 0;
+            for (const auto& [edge, count] : edges) {
+                const auto back = edges.find({edge.second, edge.first});
+                if (count != 1 || back == edges.end() || back->second != 1) ++open;
+            }
+            EXPECT_EQ(open, 0) << "edges without exactly one opposite edge";
+
+            // A coarse round solid, its corners on the exact surface, holds up to two fifths less (a
+            // torus's tube is a square).
+            const float tolerance =
+                detail == PrimitiveDetail::Full || !IsRound(primitive.kind) ? primitive.tolerance : 0.4f;
+            EXPECT_NEAR(SignedVolume(mesh), primitive.volume, primitive.volume * tolerance)
+                << "a negative volume is a solid wound inside out";
+            if (detail == PrimitiveDetail::Coarse && IsRound(primitive.kind)) {
+                EXPECT_LT(mesh.indices.size(),
+                          GeneratePrimitive(primitive.kind, primitive.size).indices.size())
+                    << "coarse has fewer triangles";
+            }
+        }
 }
 
 TEST(PrimitiveMeshTest, AStretchedSphereKeepsItsNormalsAtRightAnglesToItsSurface) {
