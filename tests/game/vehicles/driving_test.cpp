@@ -206,6 +206,116 @@ TEST(DrivingTest, MotorcycleRearsUpAboveHalfHeightAndDivesBelowIt) {
     EXPECT_FALSE(rotation.Target().rotating);
 }
 
+// What the motorcycle did over a stretch of road: its lowest and highest nose-up pitch, how high
+// its front wheel stayed at least, and how far its up axis came down towards the road.
+struct RoadPitch {
+    float lowestPitch = 180.0f;
+    float highestPitch = -180.0f;
+    float lowestFrontWheel = 100.0f;
+    float lowestUp = 1.0f;
+};
+
+// Steps for `seconds` with `ask` setting the input before each step, and what the motorcycle did.
+template <class Ask>
+RoadPitch Ride(TestTrack& t, Ask ask, double seconds) {
+    RoadPitch seen;
+    const GameObject& front = t.Part("Wheel Front");
+    for (int i = 0; i < static_cast<int>(seconds / TestTrack::kStep + 0.5); ++i) {
+        ask();
+        t.world.Step(TestTrack::kStep);
+        seen.lowestPitch = std::min(seen.lowestPitch, t.NoseUpDegrees());
+        seen.highestPitch = std::max(seen.highestPitch, t.NoseUpDegrees());
+        seen.lowestFrontWheel = std::min(seen.lowestFrontWheel, front.Position().y);
+        seen.lowestUp = std::min(seen.lowestUp, t.Chassis().GetGameObject().Up().y);
+    }
+    return seen;
+}
+
+TEST(DrivingTest, MotorcycleRearsUpOnTheRoadAboveHalfHeightAndNosesDownBelowIt) {
+    constexpr float kWheelOnTheRoad = 0.4f; // the front wheel's height resting on the road
+    struct Case {
+        const char* what;
+        std::optional<glm::vec2> stick; // none: full drive and height 1 written to the controllers
+        // Degrees nose up: above it all along with the front wheel up when positive (a wheelie),
+        // below it all along when negative (on the front wheel, the back one up).
+        float pitchBeyond;
+    };
+    const Case cases[] = {
+        {"height 1 at full drive", std::nullopt, 10.0f},
+        // Height 0.9 aims lower.
+        {"the stick high at full drive", glm::vec2(0.6f, 0.8f), 5.0f},
+        {"the stick low at a crawl", glm::vec2(0.5f, -0.866f), -5.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestTrack t;
+        t.Spawn(kMotorcycle);
+        t.Hold(kLifted, 0.5);
+        t.Hold(kForward, 1.0);
+        const auto ask = [&] {
+            if (c.stick) {
+                t.drive->Drag(*c.stick);
+            } else {
+                t.wheels->SetMovementDirection(1.0f);
+                t.height->SetHeight(1.0f);
+            }
+        };
+        Ride(t, ask, 1.0); // the bike turns
+        const RoadPitch held = Ride(t, ask, 1.5);
+        if (c.pitchBeyond > 0.0f) {
+            EXPECT_GT(held.lowestPitch, c.pitchBeyond);
+            EXPECT_GT(held.lowestFrontWheel, kWheelOnTheRoad + 0.1f);
+        } else {
+            EXPECT_LT(held.highestPitch, c.pitchBeyond);
+        }
+        // Lifting the finger lets it down onto both wheels.
+        t.Hold(kLifted, 1.5);
+        EXPECT_NEAR(t.NoseUpDegrees(), 0.0f, 2.0f);
+        EXPECT_NEAR(t.Part("Wheel Front").Position().y, kWheelOnTheRoad, 0.02f);
+    }
+}
+
+TEST(DrivingTest, MotorcycleStaysOnItsWheelsWhateverTheStickDoes) {
+    struct Move {
+        std::optional<glm::vec2> stick;
+        double seconds;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Move> moves;
+    };
+    const glm::vec2 high{0.6f, 0.8f};
+    const glm::vec2 low{0.6f, -0.8f};
+    std::vector<Move> rocking;
+    for (int i = 0; i < 6; ++i)
+        rocking.insert(rocking.end(), {{high, 0.25}, {low, 0.25}});
+    const Case cases[] = {
+        {"standing with the stick straight up", {{glm::vec2(0.0f, 1.0f), 6.0}}},
+        {"reversing with the stick level", {{kBackward, 2.5}}},
+        {"reversing with the stick high", {{glm::vec2(-0.6f, 0.8f), 2.5}}},
+        {"reversing with the stick low", {{glm::vec2(-0.6f, -0.8f), 2.5}}},
+        {"a wheelie, then the stick straight up", {{high, 1.5}, {glm::vec2(0.0f, 1.0f), 3.0}}},
+        {"a wheelie, then reversing", {{high, 1.5}, {glm::vec2(-0.6f, 0.8f), 2.0}}},
+        {"rocking the stick up and down", rocking},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestTrack t;
+        t.Spawn(kMotorcycle);
+        t.Hold(kLifted, 0.5);
+        RoadPitch worst;
+        for (const Move& m : c.moves) {
+            const RoadPitch seen = Ride(
+                t, [&] { m.stick ? t.drive->Drag(*m.stick) : t.drive->Release(); }, m.seconds);
+            worst.highestPitch = std::max(worst.highestPitch, seen.highestPitch);
+            worst.lowestPitch = std::min(worst.lowestPitch, seen.lowestPitch);
+            worst.lowestUp = std::min(worst.lowestUp, seen.lowestUp);
+        }
+        // Never further over than about 80 degrees, let alone onto its back.
+        EXPECT_GT(worst.lowestUp, 0.17f);
+    }
+}
+
 // The motorcycle dropped from 8 m turned 120 degrees over onto its back, the finger lifted: its
 // pitch after 0.75 s in the air, with its stabiliser on or off.
 float PitchAfterTumbling(bool stabilised) {
@@ -311,7 +421,7 @@ TEST(DrivingTest, AScriptAlwaysEndsInTheSameStateAndItsGoldenHash) {
         {kTruck, 0x4fe44317db66e526ull},
         {kBigWheels, 0xeb30610700e0a7d5ull},
         {kBender, 0x8e08bbdbab1b9621ull},
-        {kMotorcycle, 0xd948e8b329594359ull},
+        {kMotorcycle, 0x74503789aa82549eull},
     };
     for (const Golden& g : golden) {
         SCOPED_TRACE(g.type);
