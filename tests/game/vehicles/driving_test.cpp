@@ -181,6 +181,67 @@ TEST(DrivingTest, MiddleHingeBendsAtItsAngularSpeedAndStraightensWhenTheFingerLi
     EXPECT_NEAR(hinge.Angle(), 0.0f, 5.0f);
 }
 
+TEST(DrivingTest, BentTheHingedVehicleCrossesTheCrestAndStraightItHangsOnItsBelly) {
+    // The crest rises at 20 degrees from z 140 to a round top 1.2 m high at z 144.4, and is down
+    // again at z 148.8. Straight, the skid plates under the middle ride onto the top before it and
+    // lift the wheels off; bent up at the middle, the wheels keep to the slopes on either side.
+    struct Case {
+        const char* what;
+        glm::vec2 stick;
+        bool crosses;
+    };
+    const Case cases[] = {
+        {"bent (the stick high)", kForwardHigh, true},
+        {"straight (the stick low)", kForwardLow, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestTrack t;
+        t.Spawn(kBender, "Crest Start");
+        t.Hold(kLifted, 0.5);
+        t.Hold(c.stick, 8.0);
+        const glm::vec3 rear = t.Part("Rear").Position();
+        if (c.crosses) {
+            EXPECT_GT(rear.z, 149.0f);
+        } else {
+            EXPECT_LT(rear.z, 144.4f);
+            // Its wheels spin in the air: it goes nowhere however long it tries.
+            t.Hold(c.stick, 2.0);
+            EXPECT_NEAR(t.Part("Rear").Position().z, rear.z, 0.1f);
+        }
+    }
+}
+
+TEST(DrivingTest, StraightTheHingedVehicleBridgesTheGapAndBentItDropsItsRearWheelsIn) {
+    // The gap runs from z 190 to 191.4. Straight at full drive the long body carries its wheels
+    // over it; bent, the front wheels dip in and strike the far edge, and the rear ones, coming on
+    // slowly after that, drop in.
+    struct Case {
+        const char* what;
+        glm::vec2 stick;
+        bool crosses;
+    };
+    const Case cases[] = {
+        {"straight (the stick low)", kForwardLow, true},
+        {"bent (the stick high)", kForwardHigh, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestTrack t;
+        t.Spawn(kBender, "Gap Start");
+        t.Hold(kLifted, 0.5);
+        t.Hold(c.stick, 6.0);
+        const glm::vec3 rear = t.Part("Rear").Position();
+        if (c.crosses) {
+            EXPECT_GT(rear.z, 193.0f);
+            EXPECT_NEAR(rear.y, 0.35f, 0.05f); // on the road beyond
+        } else {
+            EXPECT_LT(rear.y, 0.0f); // down at the gap
+            EXPECT_LT(t.ChassisPosition().z, 196.0f);
+        }
+    }
+}
+
 // The motorcycle dropped from 8 m with the stick at `stick` for 0.75 s: its nose-up pitch.
 float PitchInTheAir(glm::vec2 stick) {
     TestTrack t;
@@ -420,7 +481,7 @@ TEST(DrivingTest, AScriptAlwaysEndsInTheSameStateAndItsGoldenHash) {
     const Golden golden[] = {
         {kTruck, 0x4fe44317db66e526ull},
         {kBigWheels, 0xeb30610700e0a7d5ull},
-        {kBender, 0x8e08bbdbab1b9621ull},
+        {kBender, 0x5eae35dd21c10dbeull},
         {kMotorcycle, 0x74503789aa82549eull},
     };
     for (const Golden& g : golden) {
