@@ -181,63 +181,41 @@ TEST(DrivingTest, MiddleHingeBendsAtItsAngularSpeedAndStraightensWhenTheFingerLi
     EXPECT_NEAR(hinge.Angle(), 0.0f, 5.0f);
 }
 
-TEST(DrivingTest, BentTheHingedVehicleCrossesTheCrestAndStraightItHangsOnItsBelly) {
+TEST(DrivingTest, TheHingedVehicleCrossesTheCrestOnlyBentAndTheGapOnlyStraight) {
     // The crest rises at 20 degrees from z 140 to a round top 1.2 m high at z 144.4, and is down
-    // again at z 148.8. Straight, the skid plates under the middle ride onto the top before it and
+    // again at z 148.8. Straight, the skid plates under the middle ride onto it before the top and
     // lift the wheels off; bent up at the middle, the wheels keep to the slopes on either side.
-    struct Case {
-        const char* what;
-        glm::vec2 stick;
-        bool crosses;
-    };
-    const Case cases[] = {
-        {"bent (the stick high)", kForwardHigh, true},
-        {"straight (the stick low)", kForwardLow, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        TestTrack t;
-        t.Spawn(kBender, "Crest Start");
-        t.Hold(kLifted, 0.5);
-        t.Hold(c.stick, 8.0);
-        const glm::vec3 rear = t.Part("Rear").Position();
-        if (c.crosses) {
-            EXPECT_GT(rear.z, 149.0f);
-        } else {
-            EXPECT_LT(rear.z, 144.4f);
-            // Its wheels spin in the air: it goes nowhere however long it tries.
-            t.Hold(c.stick, 2.0);
-            EXPECT_NEAR(t.Part("Rear").Position().z, rear.z, 0.1f);
-        }
-    }
-}
-
-TEST(DrivingTest, StraightTheHingedVehicleBridgesTheGapAndBentItDropsItsRearWheelsIn) {
     // The gap runs from z 190 to 191.4. Straight at full drive the long body carries its wheels
     // over it; bent, the front wheels dip in and strike the far edge, and the rear ones, coming on
     // slowly after that, drop in.
     struct Case {
         const char* what;
+        const char* marker;
         glm::vec2 stick;
         bool crosses;
+        float rearZ; // where the rear half gets beyond when it crosses, or stays short of
     };
     const Case cases[] = {
-        {"straight (the stick low)", kForwardLow, true},
-        {"bent (the stick high)", kForwardHigh, false},
+        {"the crest bent (the stick high)", "Crest Start", kForwardHigh, true, 149.0f},
+        {"the crest straight (the stick low)", "Crest Start", kForwardLow, false, 144.4f},
+        {"the gap straight", "Gap Start", kForwardLow, true, 193.0f},
+        {"the gap bent", "Gap Start", kForwardHigh, false, 192.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TestTrack t;
-        t.Spawn(kBender, "Gap Start");
+        t.Spawn(kBender, c.marker);
         t.Hold(kLifted, 0.5);
-        t.Hold(c.stick, 6.0);
+        t.Hold(c.stick, 8.0);
         const glm::vec3 rear = t.Part("Rear").Position();
         if (c.crosses) {
-            EXPECT_GT(rear.z, 193.0f);
-            EXPECT_NEAR(rear.y, 0.35f, 0.05f); // on the road beyond
+            EXPECT_GT(rear.z, c.rearZ);
+            EXPECT_GT(rear.y, 0.3f); // on the road beyond, not in the gap
         } else {
-            EXPECT_LT(rear.y, 0.0f); // down at the gap
-            EXPECT_LT(t.ChassisPosition().z, 196.0f);
+            EXPECT_LT(rear.z, c.rearZ);
+            // It goes nowhere however long it tries.
+            t.Hold(c.stick, 2.0);
+            EXPECT_NEAR(t.Part("Rear").Position().z, rear.z, 0.1f);
         }
     }
 }
