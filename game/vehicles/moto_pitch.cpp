@@ -9,7 +9,7 @@ namespace rl {
 
 MotoTarget MotoTargetFor(glm::vec3 previousAxis, float movementDirection, float height) {
     if (Approximately(height, 0.0f)) return {{0.0f, 0.0f, 1.0f}, false};
-    const glm::vec3 aimed{previousAxis.x, 2.0f * height - 1.0f, movementDirection};
+    const glm::vec3 aimed{previousAxis.x, 2.0f * height - 1.0f, std::fabs(movementDirection)};
     return {NormalizedOrZero(aimed), true};
 }
 

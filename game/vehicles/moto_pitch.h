@@ -14,8 +14,9 @@ struct MotoTarget {
 
 // The target after the height became `height` while the wheels drive at `movementDirection`.
 // A height of 0 (the finger lifted) levels the target and stops the turn; any other height aims
-// the target's z at the drive and its y at 2h - 1, keeping the previous x, normalised (all zero
-// when there is nothing to aim at).
+// the target's z at the drive's strength and its y at 2h - 1, keeping the previous x, normalised
+// (all zero when there is nothing to aim at). Reversing aims forward all the same: a target behind
+// the bike would pitch it right over, on the road as well, with the turning speed a wheelie needs.
 MotoTarget MotoTargetFor(glm::vec3 previousAxis, float movementDirection, float height);
 
 // The angular acceleration about the world x axis (radians per second²) that turns `forward`

@@ -183,6 +183,11 @@ TEST(MotoPitchTest, HeightAimsTheTargetAndZeroLevelsAndStops) {
     EXPECT_LT(dive.axis.y, 0.0f);
     EXPECT_NEAR(glm::length(dive.axis), 1.0f, 1e-6f);
 
+    // Reversing rears up and dives the same way: the target never lies behind the bike.
+    const MotoTarget reversing = MotoTargetFor({0, 0, 1}, -1.0f, 1.0f);
+    EXPECT_EQ(reversing.axis, wheelie.axis);
+    EXPECT_EQ(MotoTargetFor({0, 0, 1}, -1.0f, 0.25f).axis, dive.axis);
+
     // x keeps what it was, and the whole is normalised again.
     const MotoTarget kept = MotoTargetFor({0.6f, 0.8f, 0}, 0, 0.5f);
     EXPECT_EQ(kept.axis, glm::vec3(1, 0, 0));

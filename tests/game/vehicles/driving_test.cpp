@@ -181,6 +181,45 @@ TEST(DrivingTest, MiddleHingeBendsAtItsAngularSpeedAndStraightensWhenTheFingerLi
     EXPECT_NEAR(hinge.Angle(), 0.0f, 5.0f);
 }
 
+TEST(DrivingTest, TheHingedVehicleCrossesTheCrestOnlyBentAndTheGapOnlyStraight) {
+    // The crest rises at 20 degrees from z 140 to a round top 1.2 m high at z 144.4, and is down
+    // again at z 148.8. Straight, the skid plates under the middle ride onto it before the top and
+    // lift the wheels off; bent up at the middle, the wheels keep to the slopes on either side.
+    // The gap runs from z 190 to 191.4. Straight at full drive the long body carries its wheels
+    // over it; bent, the front wheels dip in and strike the far edge, and the rear ones, coming on
+    // slowly after that, drop in.
+    struct Case {
+        const char* what;
+        const char* marker;
+        glm::vec2 stick;
+        bool crosses;
+        float rearZ; // where the rear half gets beyond when it crosses, or stays short of
+    };
+    const Case cases[] = {
+        {"the crest bent (the stick high)", "Crest Start", kForwardHigh, true, 149.0f},
+        {"the crest straight (the stick low)", "Crest Start", kForwardLow, false, 144.4f},
+        {"the gap straight", "Gap Start", kForwardLow, true, 193.0f},
+        {"the gap bent", "Gap Start", kForwardHigh, false, 192.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestTrack t;
+        t.Spawn(kBender, c.marker);
+        t.Hold(kLifted, 0.5);
+        t.Hold(c.stick, 8.0);
+        const glm::vec3 rear = t.Part("Rear").Position();
+        if (c.crosses) {
+            EXPECT_GT(rear.z, c.rearZ);
+            EXPECT_GT(rear.y, 0.3f); // on the road beyond, not in the gap
+        } else {
+            EXPECT_LT(rear.z, c.rearZ);
+            // It goes nowhere however long it tries.
+            t.Hold(c.stick, 2.0);
+            EXPECT_NEAR(t.Part("Rear").Position().z, rear.z, 0.1f);
+        }
+    }
+}
+
 // The motorcycle dropped from 8 m with the stick at `stick` for 0.75 s: its nose-up pitch.
 float PitchInTheAir(glm::vec2 stick) {
     TestTrack t;
@@ -204,6 +243,116 @@ TEST(DrivingTest, MotorcycleRearsUpAboveHalfHeightAndDivesBelowIt) {
     EXPECT_TRUE(rotation.Target().rotating);
     t.Hold(kLifted, TestTrack::kStep);
     EXPECT_FALSE(rotation.Target().rotating);
+}
+
+// What the motorcycle did over a stretch of road: its lowest and highest nose-up pitch, how high
+// its front wheel stayed at least, and how far its up axis came down towards the road.
+struct RoadPitch {
+    float lowestPitch = 180.0f;
+    float highestPitch = -180.0f;
+    float lowestFrontWheel = 100.0f;
+    float lowestUp = 1.0f;
+};
+
+// Steps for `seconds` with `ask` setting the input before each step, and what the motorcycle did.
+template <class Ask>
+RoadPitch Ride(TestTrack& t, Ask ask, double seconds) {
+    RoadPitch seen;
+    const GameObject& front = t.Part("Wheel Front");
+    for (int i = 0; i < static_cast<int>(seconds / TestTrack::kStep + 0.5); ++i) {
+        ask();
+        t.world.Step(TestTrack::kStep);
+        seen.lowestPitch = std::min(seen.lowestPitch, t.NoseUpDegrees());
+        seen.highestPitch = std::max(seen.highestPitch, t.NoseUpDegrees());
+        seen.lowestFrontWheel = std::min(seen.lowestFrontWheel, front.Position().y);
+        seen.lowestUp = std::min(seen.lowestUp, t.Chassis().GetGameObject().Up().y);
+    }
+    return seen;
+}
+
+TEST(DrivingTest, MotorcycleRearsUpOnTheRoadAboveHalfHeightAndNosesDownBelowIt) {
+    constexpr float kWheelOnTheRoad = 0.4f; // the front wheel's height resting on the road
+    struct Case {
+        const char* what;
+        std::optional<glm::vec2> stick; // none: full drive and height 1 written to the controllers
+        // Degrees nose up: above it all along with the front wheel up when positive (a wheelie),
+        // below it all along when negative (on the front wheel, the back one up).
+        float pitchBeyond;
+    };
+    const Case cases[] = {
+        {"height 1 at full drive", std::nullopt, 10.0f},
+        // Height 0.9 aims lower.
+        {"the stick high at full drive", glm::vec2(0.6f, 0.8f), 5.0f},
+        {"the stick low at a crawl", glm::vec2(0.5f, -0.866f), -5.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestTrack t;
+        t.Spawn(kMotorcycle);
+        t.Hold(kLifted, 0.5);
+        t.Hold(kForward, 1.0);
+        const auto ask = [&] {
+            if (c.stick) {
+                t.drive->Drag(*c.stick);
+            } else {
+                t.wheels->SetMovementDirection(1.0f);
+                t.height->SetHeight(1.0f);
+            }
+        };
+        Ride(t, ask, 1.0); // the bike turns
+        const RoadPitch held = Ride(t, ask, 1.5);
+        if (c.pitchBeyond > 0.0f) {
+            EXPECT_GT(held.lowestPitch, c.pitchBeyond);
+            EXPECT_GT(held.lowestFrontWheel, kWheelOnTheRoad + 0.1f);
+        } else {
+            EXPECT_LT(held.highestPitch, c.pitchBeyond);
+        }
+        // Lifting the finger lets it down onto both wheels.
+        t.Hold(kLifted, 1.5);
+        EXPECT_NEAR(t.NoseUpDegrees(), 0.0f, 2.0f);
+        EXPECT_NEAR(t.Part("Wheel Front").Position().y, kWheelOnTheRoad, 0.02f);
+    }
+}
+
+TEST(DrivingTest, MotorcycleStaysOnItsWheelsWhateverTheStickDoes) {
+    struct Move {
+        std::optional<glm::vec2> stick;
+        double seconds;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Move> moves;
+    };
+    const glm::vec2 high{0.6f, 0.8f};
+    const glm::vec2 low{0.6f, -0.8f};
+    std::vector<Move> rocking;
+    for (int i = 0; i < 6; ++i)
+        rocking.insert(rocking.end(), {{high, 0.25}, {low, 0.25}});
+    const Case cases[] = {
+        {"standing with the stick straight up", {{glm::vec2(0.0f, 1.0f), 6.0}}},
+        {"reversing with the stick level", {{kBackward, 2.5}}},
+        {"reversing with the stick high", {{glm::vec2(-0.6f, 0.8f), 2.5}}},
+        {"reversing with the stick low", {{glm::vec2(-0.6f, -0.8f), 2.5}}},
+        {"a wheelie, then the stick straight up", {{high, 1.5}, {glm::vec2(0.0f, 1.0f), 3.0}}},
+        {"a wheelie, then reversing", {{high, 1.5}, {glm::vec2(-0.6f, 0.8f), 2.0}}},
+        {"rocking the stick up and down", rocking},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestTrack t;
+        t.Spawn(kMotorcycle);
+        t.Hold(kLifted, 0.5);
+        RoadPitch worst;
+        for (const Move& m : c.moves) {
+            const RoadPitch seen = Ride(
+                t, [&] { m.stick ? t.drive->Drag(*m.stick) : t.drive->Release(); }, m.seconds);
+            worst.highestPitch = std::max(worst.highestPitch, seen.highestPitch);
+            worst.lowestPitch = std::min(worst.lowestPitch, seen.lowestPitch);
+            worst.lowestUp = std::min(worst.lowestUp, seen.lowestUp);
+        }
+        // Never further over than about 80 degrees, let alone onto its back.
+        EXPECT_GT(worst.lowestUp, 0.17f);
+    }
 }
 
 // The motorcycle dropped from 8 m turned 120 degrees over onto its back, the finger lifted: its
@@ -310,8 +459,8 @@ TEST(DrivingTest, AScriptAlwaysEndsInTheSameStateAndItsGoldenHash) {
     const Golden golden[] = {
         {kTruck, 0x4fe44317db66e526ull},
         {kBigWheels, 0xeb30610700e0a7d5ull},
-        {kBender, 0x8e08bbdbab1b9621ull},
-        {kMotorcycle, 0xd948e8b329594359ull},
+        {kBender, 0x5eae35dd21c10dbeull},
+        {kMotorcycle, 0x74503789aa82549eull},
     };
     for (const Golden& g : golden) {
         SCOPED_TRACE(g.type);
