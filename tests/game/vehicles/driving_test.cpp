@@ -254,9 +254,9 @@ std::map<std::string, std::string> Looks(const GameObject& root) {
     for (const Component* c : shapes) {
         const auto& shape = static_cast<const MeshRenderer&>(*c);
         const Color tint = shape.EffectiveMaterial(0).color;
-        looks[shape.GetGameObject().Name()] += std::to_string(static_cast<int>(shape.Primitive().Kind)) + " " +
-                                               std::to_string(tint.r) + " " + std::to_string(tint.g) + " " +
-                                               std::to_string(tint.b) + ";";
+        looks[shape.GetGameObject().Name()] += std::to_string(static_cast<int>(shape.Primitive().Kind)) +
+                                               " " + std::to_string(tint.r) + " " + std::to_string(tint.g) +
+                                               " " + std::to_string(tint.b) + ";";
     }
     return looks;
 }
