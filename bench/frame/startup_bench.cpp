@@ -4,6 +4,8 @@
 #include "engine/scene/world.h"
 #include "engine/storage/memory_key_value_store.h"
 #include "game/frame/startup/game_scenes.h"
+#include "game/persistence/file_model_serializer.h"
+#include "tests/support/temp_dir.h"
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +13,9 @@ namespace rl {
 namespace {
 
 void BM_StartupToGameScene(benchmark::State& state) {
+    // The game scene keeps the skin record here, not in the user's data folder.
+    const test::TempDir saves;
+    FileModelSerializer::SetDataFolder(saves.Path());
     int64_t frames = 0;
     for (auto _ : state) {
         MemoryKeyValueStore store;

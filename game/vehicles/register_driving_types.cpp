@@ -10,7 +10,6 @@
 #include "game/vehicles/middle_hinge_joint.h"
 #include "game/vehicles/monster_truck_height_controller.h"
 #include "game/vehicles/moto_rotation.h"
-#include "game/vehicles/part_shape.h"
 #include "game/vehicles/scale_wheels.h"
 
 namespace rl {
@@ -28,8 +27,6 @@ void RegisterDrivingTypes() {
     DefineType<AxisStabilizer>("AxisStabilizer");
     DefineType<DotAxisStabilizer>("DotAxisStabilizer");
     DefineType<CarDriveInput>("CarDriveInput");
-    DefineEnum<PartShapeKind>("PartShapeKind", {{"Box", 0}, {"Sphere", 1}, {"Cylinder", 2}, {"Capsule", 3}});
-    DefineType<PartShape>("PartShape");
 }
 
 } // namespace rl

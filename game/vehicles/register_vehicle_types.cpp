@@ -2,6 +2,7 @@
 
 #include "engine/assets/value_reader.h"
 #include "engine/core/type_builder.h"
+#include "game/vehicles/activate_slot_on_start.h"
 #include "game/vehicles/car_activator.h"
 #include "game/vehicles/car_config.h"
 #include "game/vehicles/car_expectation.h"
@@ -17,6 +18,7 @@
 #include "game/vehicles/i_composite_rigidbody.h"
 #include "game/vehicles/i_height_controller.h"
 #include "game/vehicles/i_physical.h"
+#include "game/vehicles/next_vehicle_button.h"
 #include "game/vehicles/runtime_car_skin_switch.h"
 
 namespace rl {
@@ -56,6 +58,8 @@ void RegisterVehicleTypes() {
     DefineType<CarSwitchCompositeRigidbody>("CarSwitchCompositeRigidbody");
     DefineType<CarSwitchHeightController>("CarSwitchHeightController");
     DefineType<CarSwitchActivator>("CarSwitchActivator");
+    DefineType<ActivateSlotOnStart>("ActivateSlotOnStart");
+    DefineType<NextVehicleButton>("NextVehicleButton");
 }
 
 } // namespace rl

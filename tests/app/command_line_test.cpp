@@ -222,6 +222,17 @@ TEST_F(CommandLineTest, AScreenshotIsTheGameSceneAfterItsFrames) {
         EXPECT_GT(sky[2], sky[0] + 20) << "blue above";
         EXPECT_LT(std::abs(int(road[0]) - int(road[2])), 24) << "grey road below";
         EXPECT_LT(road[1], 160);
+        // The first vehicle's red body stands on the road ahead of the camera, whether the renderer
+        // draws from the follow camera or from its default view behind the start: both frame it in
+        // the middle of the picture's lower half.
+        int red = 0, redAbove = 0;
+        for (int y = 0; y < 720; ++y)
+            for (int x = 448; x < 832; ++x) {
+                const std::array<uint8_t, 4> p = image.PixelAt(x, y);
+                if (p[0] > 110 && p[0] > p[1] + 70 && p[0] > p[2] + 70) ++(y >= 300 ? red : redAbove);
+            }
+        EXPECT_GT(red, 1500) << "the vehicle near the centre, towards the bottom";
+        EXPECT_EQ(redAbove, 0);
         std::filesystem::remove(picture);
     }
 }

@@ -11,6 +11,7 @@
 #include "game/vehicles/height_controller.h"
 #include "platform/input.h"
 #include "tests/game/frame/entities/designer_field.h"
+#include "tests/support/scripted_input.h"
 #include "tests/support/world_fixture.h"
 
 #include <gtest/gtest.h>
@@ -32,17 +33,6 @@ public:
     }
     InversionData data;
     int deliveries = 0;
-};
-
-class ScriptedInput final : public IEngineSystem, public IInput {
-public:
-    std::string Name() const override { return "ScriptedInput"; }
-    const InputState& State() const override { return state; }
-    void Hold(float x, float y) {
-        state.axes[static_cast<std::size_t>(InputAxis::Horizontal)] = x;
-        state.axes[static_cast<std::size_t>(InputAxis::Vertical)] = y;
-    }
-    InputState state;
 };
 
 class DriveComponentsTest : public WorldTest {

@@ -5,11 +5,11 @@
 #include "engine/assets/content.h"
 #include "engine/physics/joints.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/render/mesh_renderer.h"
 #include "game/vehicles/axis_stabilizer.h"
 #include "game/vehicles/car_config.h"
 #include "game/vehicles/flip_inversion.h"
 #include "game/vehicles/moto_rotation.h"
-#include "game/vehicles/part_shape.h"
 #include "game/vehicles/scale_wheels.h"
 #include "tests/game/vehicles/test_track_fixture.h"
 #include "tests/support/temp_content.h"
@@ -399,13 +399,13 @@ TEST(DrivingTest, OnItsRoofTheDriveReversesAndHalfFlippedItKeepsItsSense) {
 std::map<std::string, std::string> Looks(const GameObject& root) {
     std::map<std::string, std::string> looks;
     std::vector<Component*> shapes;
-    root.GetComponentsInChildren(TypeOf<PartShape>(), true, shapes);
+    root.GetComponentsInChildren(TypeOf<MeshRenderer>(), true, shapes);
     for (const Component* c : shapes) {
-        const auto& shape = static_cast<const PartShape&>(*c);
-        const Color tint = shape.Tint();
-        looks[shape.GetGameObject().Name()] += std::to_string(static_cast<int>(shape.Kind())) + " " +
-                                               std::to_string(tint.r) + " " + std::to_string(tint.g) + " " +
-                                               std::to_string(tint.b) + ";";
+        const auto& shape = static_cast<const MeshRenderer&>(*c);
+        const Color tint = shape.EffectiveMaterial(0).color;
+        looks[shape.GetGameObject().Name()] += std::to_string(static_cast<int>(shape.Primitive().Kind)) +
+                                               " " + std::to_string(tint.r) + " " + std::to_string(tint.g) +
+                                               " " + std::to_string(tint.b) + ";";
     }
     return looks;
 }

@@ -2,6 +2,7 @@
 // game scene, read from the game's own content files.
 
 #include "engine/assets/template.h"
+#include "engine/headless_systems.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
 #include "engine/storage/memory_key_value_store.h"
@@ -11,8 +12,14 @@
 #include "game/frame/startup/game_scenes.h"
 #include "game/levels/level_progress.h"
 #include "game/levels/level_template_cache.h"
+#include "game/persistence/file_model_serializer.h"
+#include "game/store/i_car_skin_storage.h"
+#include "game/vehicles/car_switch.h"
+#include "game/vehicles/i_composite_rigidbody.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/scripted_input.h"
 #include "tests/support/temp_content.h"
+#include "tests/support/temp_dir.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -33,8 +40,10 @@ constexpr double kFrame = 1.0 / 60.0;
 
 class StartupTest : public ::testing::Test {
 protected:
-    void Start() {
+    // `addSystems` gives the world its engine systems before the game starts (none by default).
+    void Start(const std::function<void(World&)>& addSystems = {}) {
         world = std::make_unique<World>(WorldServices{&store, nullptr, content.Root()});
+        if (addSystems) addSystems(*world);
         ASSERT_THAT(StartGame(*world), ::testing::IsEmpty());
         std::vector<Component*> loaders;
         world->FindObjectsOfType(TypeOf<Bootstrap_AsyncSceneLoader>(), loaders);
@@ -63,6 +72,10 @@ protected:
         return found;
     }
 
+    // The game scene reads and writes the skin record here, not in the user's data folder.
+    StartupTest() { FileModelSerializer::SetDataFolder(saves.Path()); }
+
+    TempDir saves;
     TempContent content;
     MemoryKeyValueStore store;
     std::unique_ptr<World> world;
@@ -123,6 +136,58 @@ TEST_F(StartupTest, TheLoadingScreenNamesTheLevelOfAnyStoredIndex) {
             << ::testing::PrintToString(log.Lines());
         EXPECT_EQ(log.LinesAt("warning").size(), c.warnings);
     }
+}
+
+// The game scene as the game starts it, on the physics, driven by the keys: its slot's vehicle
+// is the first type, on the track's start and driving from the first frame, and the switch key
+// makes it the next type the player owns.
+TEST_F(StartupTest, TheGameScenesVehicleDrivesOnTheKeysAndTheSwitchKeyChangesItsType) {
+    content.CopyFrom(RIDGELINE_CONTENT_DIR);
+    ScriptedInput* input = nullptr;
+    LogCapture log;
+    Start([&](World& w) {
+        RegisterHeadlessSystems(w);
+        input = &w.AddSystem(std::make_unique<ScriptedInput>());
+    });
+    ASSERT_TRUE(RunUntil([&] { return InGame(); }));
+    world->Step(kFrame);
+    std::vector<Component*> found;
+    world->FindObjectsOfType(TypeOf<CarSwitch>(), found);
+    ASSERT_EQ(found.size(), 1u);
+    auto& slot = static_cast<CarSwitch&>(*found[0]);
+    ASSERT_TRUE(slot.HasCar());
+    EXPECT_EQ(slot.ActiveCarIndex(), 0);
+    auto* body = slot.GetComponent<ICompositeRigidbody>();
+    ASSERT_NE(body, nullptr);
+    const glm::vec3 start = body->PrimaryPosition();
+    EXPECT_NEAR(start.z, 0.0f, 0.5f) << "at the track's start";
+
+    input->Hold(1.0f, 0.0f);
+    for (int frame = 0; frame < 180; ++frame)
+        world->Step(kFrame);
+    const glm::vec3 driven = body->PrimaryPosition();
+    EXPECT_GT(driven.z - start.z, 3.0f) << "forward along the track";
+    EXPECT_NEAR(driven.x, start.x, 0.1f);
+    EXPECT_GT(driven.y, -0.5f) << "on the road, not through it";
+
+    // One owned type: the key leaves it; a second owned one is switched to, once per press.
+    input->Hold(0.0f, 0.0f);
+    input->SetButton(InputButton::NextVehicle, true, true);
+    world->Step(kFrame);
+    EXPECT_EQ(slot.ActiveCarIndex(), 0);
+    input->SetButton(InputButton::NextVehicle, false, false);
+    world->Step(kFrame);
+    Ref<ICarSkinStorage> storage = Global<ICarSkinStorage>();
+    ASSERT_TRUE(storage);
+    storage->MakeOwned(&slot.Configs()[1]);
+    input->SetButton(InputButton::NextVehicle, true, true);
+    world->Step(kFrame);
+    EXPECT_EQ(slot.ActiveCarIndex(), 1);
+    input->SetButton(InputButton::NextVehicle, true, false);
+    for (int frame = 0; frame < 5; ++frame)
+        world->Step(kFrame);
+    EXPECT_EQ(slot.ActiveCarIndex(), 1) << "a key held down is one press";
+    EXPECT_THAT(log.LinesAt("error"), ::testing::IsEmpty());
 }
 
 TEST_F(StartupTest, RunWideServicesSurviveAGameSceneReloadWhilePerAttemptOnesAreNew) {
