@@ -2,15 +2,12 @@
 // start that cannot go on ends with 1 (never an abort). Every run gets a fresh working folder and
 // XDG_DATA_HOME, so nothing it writes can land anywhere else.
 
+#include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
-#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -18,16 +15,8 @@
 #include <string_view>
 #include <vector>
 
-extern char** environ;
-
 namespace rl::test {
 namespace {
-
-struct Outcome {
-    int code = -1; // the exit status, or 128 + the signal that ended it
-    std::string out;
-    std::string err;
-};
 
 std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream file(path);
@@ -46,45 +35,9 @@ protected:
     CommandLineTest() { std::filesystem::create_directories(WorkingFolder()); }
 
     // Runs ridgeline with exactly these arguments (empty ones included), standard input empty.
-    Outcome Run(const std::vector<std::string>& args) const {
-        std::vector<std::string> envText;
-        for (char** variable = environ; *variable; ++variable)
-            if (!std::string_view(*variable).starts_with("XDG_DATA_HOME=")) envText.emplace_back(*variable);
-        envText.push_back("XDG_DATA_HOME=" + (dir.Path() / "xdg").string());
-        std::vector<char*> env;
-        for (std::string& variable : envText)
-            env.push_back(variable.data());
-        env.push_back(nullptr);
-        std::vector<std::string> argText{RIDGELINE_EXECUTABLE};
-        argText.insert(argText.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& arg : argText)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-
-        const std::string outPath = (dir.Path() / "stdout").string();
-        const std::string errPath = (dir.Path() / "stderr").string();
-        const std::string working = WorkingFolder().string();
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addchdir_np(&actions, working.c_str());
-        pid_t pid = 0;
-        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.data());
-        posix_spawn_file_actions_destroy(&actions);
-        Outcome outcome;
-        if (spawned != 0) {
-            ADD_FAILURE() << "cannot run " << argv[0] << ": " << std::strerror(spawned);
-            return outcome;
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        outcome.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        outcome.out = ReadFile(outPath);
-        outcome.err = ReadFile(errPath);
-        return outcome;
+    ProgramRun Run(const std::vector<std::string>& args) const {
+        return RunProgram(RIDGELINE_EXECUTABLE, args,
+                          {WorkingFolder(), dir.Path(), {"XDG_DATA_HOME=" + (dir.Path() / "xdg").string()}});
     }
 
     std::filesystem::path WorkingFolder() const { return dir.Path() / "working"; }
@@ -116,7 +69,7 @@ TEST_F(CommandLineTest, EveryMistakeInTheUsageExits2AndDoesNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Outcome run = Run(c.args);
+        const ProgramRun run = Run(c.args);
         EXPECT_EQ(run.code, 2) << run.err;
         EXPECT_THAT(run.err, ::testing::HasSubstr(c.says));
         EXPECT_TRUE(std::filesystem::is_empty(WorkingFolder())) << "a usage error writes nothing";
@@ -127,7 +80,7 @@ TEST_F(CommandLineTest, EveryMistakeInTheUsageExits2AndDoesNothing) {
 TEST_F(CommandLineTest, HelpExits0) {
     for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"}, {"kv", "--help"}}) {
         SCOPED_TRACE(args.front());
-        const Outcome run = Run(args);
+        const ProgramRun run = Run(args);
         EXPECT_EQ(run.code, 0) << run.err;
         EXPECT_THAT(run.out, ::testing::HasSubstr("Usage"));
     }
@@ -148,7 +101,7 @@ TEST_F(CommandLineTest, AStartThatCannotLoadItsContentExits1WithOneErrorLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Outcome run = Run({"--data-dir", Path("data").string(), "--content", c.content.string()});
+        const ProgramRun run = Run({"--data-dir", Path("data").string(), "--content", c.content.string()});
         EXPECT_EQ(run.code, 1) << run.err;
         EXPECT_THAT(run.err, ::testing::HasSubstr(c.says));
         EXPECT_EQ(Count(run.err, "[error]"), 1u) << run.err;
@@ -176,7 +129,7 @@ TEST_F(CommandLineTest, OnlyTheGameWritesALogFileAndTheToolsMakeNoDataFolder) {
     EXPECT_TRUE(std::filesystem::exists(Path("data/prefs.sqlite")));
     EXPECT_FALSE(std::filesystem::exists(Path("data/ridgeline.log")));
 
-    const Outcome game = Run({"--data-dir", data, "--content", Path("missing").string()});
+    const ProgramRun game = Run({"--data-dir", data, "--content", Path("missing").string()});
     EXPECT_EQ(game.code, 1);
     EXPECT_THAT(ReadFile(Path("data/ridgeline.log")), ::testing::HasSubstr("no such content folder"));
     EXPECT_FALSE(std::filesystem::exists(Path("xdg"))) << "nothing goes to the default data folder";
