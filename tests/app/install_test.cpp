@@ -2,6 +2,7 @@
 // plays at once from any working folder with the content installed beside it, says where it looked
 // when that content is gone, and comes with its icons and menu entry.
 
+#include "tests/engine/storage/storage_test_support.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -11,8 +12,6 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -21,11 +20,6 @@ namespace {
 
 using ::testing::HasSubstr;
 using ::testing::Not;
-
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 class InstallTest : public ::testing::Test {
 protected:
