@@ -2,11 +2,13 @@
 //
 //     ridgeline [--data-dir DIR] [--content DIR] [--headless | --gles] [--frames N] [--screenshot FILE]
 //     ridgeline --validate DIR
+//     ridgeline --version
 //     ridgeline [--data-dir DIR] kv list | get KEY | set KEY VALUE [--int|--float|--string] | delete KEY
 //     ridgeline [--data-dir DIR] model dump|write --type TYPE --encoding ENCODING FILE
 //
 // Every command exits 0 when it did its work, 1 when it failed, 2 for a mistake in its usage.
 
+#include "app/content_folder.h"
 #include "app/kv_command.h"
 #include "app/model_command.h"
 #include "app/play.h"
@@ -18,8 +20,10 @@
 
 #include <CLI/CLI.hpp>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -36,8 +40,9 @@ const CLI::Validator kNotEmpty(
 int Run(int argc, char** argv) {
     CLI::App app{"Ridgeline: level after level of obstacle tracks."};
     app.require_subcommand(0, 1);
+    app.set_version_flag("--version", "ridgeline " RIDGELINE_VERSION);
     std::string dataDir = rl::DefaultDataFolder().string();
-    std::string contentDir = RIDGELINE_DEFAULT_CONTENT;
+    std::string contentDir; // empty: the installed game's
     std::string validateDir;
     bool headless = false;
     bool gles = false;
@@ -46,9 +51,8 @@ int Run(int argc, char** argv) {
     app.add_option("--data-dir", dataDir, "Folder of saves and settings")
         ->check(kNotEmpty)
         ->capture_default_str();
-    app.add_option("--content", contentDir, "Folder of designer data")
-        ->check(kNotEmpty)
-        ->capture_default_str();
+    app.add_option("--content", contentDir, "Folder of designer data (default: the installed game's)")
+        ->check(kNotEmpty);
     CLI::Option* validate =
         app.add_option("--validate", validateDir,
                        "Check every designer data file under DIR, report all errors, exit")
@@ -120,6 +124,11 @@ int Run(int argc, char** argv) {
     if (kvApp->parsed()) return rl::RunKvCommand(kv, dataDir, std::cout, std::cerr);
     if (modelApp->parsed()) return rl::RunModelCommand(model, dataDir, std::cin, std::cout, std::cerr);
     if (validate->count() != 0) return rl::ValidateContentCommand(validateDir, std::cout, std::cerr);
+    if (contentDir.empty()) {
+        const std::optional<std::filesystem::path> installed = rl::DefaultContentFolder();
+        if (!installed) return kFailed; // it said where it looked
+        contentDir = installed->string();
+    }
     if (headless) return rl::PlayHeadless({dataDir, contentDir, frames});
     return rl::PlayWindowed(
         {dataDir, contentDir, framesOption->count() != 0 ? frames : -1, gles, screenshot});

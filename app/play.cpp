@@ -1,5 +1,6 @@
 #include "app/play.h"
 
+#include "app/pause_flow.h"
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
 #include "engine/headless_systems.h"
@@ -11,9 +12,11 @@
 #include "engine/windowed_systems.h"
 #include "game/frame/startup/game_scenes.h"
 #include "game/persistence/file_model_serializer.h"
+#include "platform/input.h"
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace rl {
@@ -93,6 +96,8 @@ int PlayWindowed(const PlayOptions& options) {
                    error);
         return 1;
     }
+    // After the window, whose keyboard gives the Pause button (Escape) and whose focus pauses.
+    world.AddSystem(std::make_unique<PauseFlow>(*world.FindSystem<IInput>()));
     log::Info(nullptr, "Ridgeline starting in a window, drawn with {}; data folder {}, content {}",
               renderer->Description(), options.dataDir.string(), options.contentDir.string());
     if (services.store.HasKey(kRenderScaleKey)) {

@@ -21,6 +21,8 @@ struct FrameTime {
     // drawn this far between their last two poses, so that motion is smooth when frames and steps
     // do not line up.
     double interpolation = 0.0;
+    // The frame's scale of game time: the smallest that World::TimeScales() holds as the frame starts.
+    // Ask there: the world sets this field, and a value written here is replaced as the next frame starts.
     double timeScale = 1.0;
     int64_t frameCount = 0; // frames completed
     // A slow frame runs at most this many fixed steps: each step costs a physics step, so a frame

@@ -245,6 +245,7 @@ void World::Step(double deltaSeconds) {
     _inFrame = true;
     deltaSeconds = std::max(0.0, deltaSeconds);
     _time.unscaledDeltaTime = deltaSeconds;
+    _time.timeScale = _timeScales.Effective();
     _time.deltaTime = deltaSeconds * _time.timeScale;
     _time.unscaledTime += deltaSeconds;
     _time.time += _time.deltaTime;

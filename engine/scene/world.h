@@ -15,6 +15,7 @@
 
 #include "engine/core/clock.h"
 #include "engine/core/frame_time.h"
+#include "engine/core/time_scale_requests.h"
 #include "engine/core/type_info.h"
 #include "engine/scene/async_scene_load.h"
 #include "engine/scene/engine_system.h"
@@ -73,6 +74,10 @@ public:
     bool HasContent() const { return _content != nullptr; }
     FrameTime& Time() { return _time; }
     const FrameTime& Time() const { return _time; }
+    // Who slows or stops game time: each frame runs at their smallest scale (FrameTime::timeScale
+    // is set from it as the frame starts, so a request made during a frame counts from the next).
+    TimeScaleRequests& TimeScales() { return _timeScales; }
+    const TimeScaleRequests& TimeScales() const { return _timeScales; }
 
     // [SECTION] Scenes
     // Scenes are numbered in the order they are first registered (their build index).
@@ -211,6 +216,7 @@ private:
 
     WorldServices _services;
     FrameTime _time;
+    TimeScaleRequests _timeScales;
     double _fixedAccumulator = 0.0;
     double _lastTick = -1.0;
     bool _warnedOfDroppedSteps = false;

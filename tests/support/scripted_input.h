@@ -24,6 +24,16 @@ public:
         b.held = held;
         b.pressed = pressed;
     }
+    // The next frame's state: `button` went down since the previous one (and is held), every other
+    // button is up and the axes are at rest.
+    void Press(InputButton button) {
+        state = {};
+        SetButton(button, true, true);
+    }
+    // The next frame's state is exactly `next`.
+    void Set(const InputState& next) { state = next; }
+    // Nothing down, nothing changed.
+    void Clear() { state = {}; }
     InputState state;
 };
 

@@ -71,7 +71,7 @@ TEST_F(AudioSourceTest, ADelayedPlayStartsOnceItsGroupsTimeHasPassed) {
         SCOPED_TRACE(c.timeScale);
         AudioSource& source = BuildSource({});
         source.SetGroup(c.group);
-        world.Time().timeScale = c.timeScale;
+        world.TimeScales().Request("test", c.timeScale);
         source.PlayDelayed(0.5);
         for (int frame = 0; frame < 4; ++frame)
             Tick(0.1);
@@ -85,7 +85,7 @@ TEST_F(AudioSourceTest, ADelayedPlayStartsOnceItsGroupsTimeHasPassed) {
         }
         source.Stop();
         EXPECT_FALSE(source.IsPlaying());
-        world.Time().timeScale = 1.0;
+        world.TimeScales().Request("test", 1.0);
         Tick(1.0);
         EXPECT_TRUE(source.PlayingSound().IsNull()) << "a stopped delay starts nothing";
         world.Destroy(*object);

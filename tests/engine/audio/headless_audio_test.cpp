@@ -95,7 +95,7 @@ TEST_F(HeadlessAudioTest, ASoundWithSamplesLastsItsLengthAtItsPitchInItsGroupsTi
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
                      << int(c.group) << " at pitch " << c.pitch << ", time scale " << c.timeScale);
-        world.Time().timeScale = c.timeScale;
+        world.TimeScales().Request("test", c.timeScale);
         SoundDesc desc{"sounds/horn.wav", c.group};
         desc.pitch = c.pitch;
         const SoundHandle horn = counts->PlaySound(Sine(440.0, 0.4), desc);

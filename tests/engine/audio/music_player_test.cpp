@@ -66,7 +66,7 @@ TEST_F(MusicPlayerTest, ACrossFadeMovesTheGainsAlongTheCurveInRealTime) {
     EXPECT_EQ(VolumeOf(calm), 1.0f) << "no fade: a cut";
     EXPECT_EQ(audio->Find(calm)->group, AudioGroup::Music);
 
-    world.Time().timeScale = 0.0; // frozen: the music and its fades go on
+    world.TimeScales().Request("test", 0.0); // frozen: the music and its fades go on
     player.CrossFadeTo(1, 1.0);
     const SoundHandle race = player.CurrentSound();
     EXPECT_EQ(player.CurrentTrack(), 1u);

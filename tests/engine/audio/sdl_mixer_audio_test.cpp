@@ -59,7 +59,7 @@ TEST_F(SdlMixerAudioTest, EffectsPauseWhileTheGameIsFrozenAndMusicPlaysOn) {
     ASSERT_TRUE(
         WaitFor([&] { return audio->RenderedFrames(effect) > 0 && audio->RenderedFrames(music) > 0; }));
 
-    world.Time().timeScale = 0.0;
+    world.TimeScales().Request("test", 0.0);
     Tick(1.0 / 60.0);
     EXPECT_TRUE(audio->Frozen());
     EXPECT_FALSE(audio->Find(effect)->running);
@@ -76,7 +76,7 @@ TEST_F(SdlMixerAudioTest, EffectsPauseWhileTheGameIsFrozenAndMusicPlaysOn) {
     EXPECT_EQ(audio->RenderedFrames(horn), 0u);
     EXPECT_GT(audio->RenderedFrames(music), musicAt) << "music goes on while the game is frozen";
 
-    world.Time().timeScale = 1.0;
+    world.TimeScales().Request("test", 1.0);
     Tick(1.0 / 60.0);
     EXPECT_TRUE(audio->Find(effect)->running);
     EXPECT_TRUE(WaitFor([&] { return audio->RenderedFrames(effect) > effectFrozenAt; }));

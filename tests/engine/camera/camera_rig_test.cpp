@@ -103,12 +103,12 @@ TEST(CameraRigTimeTest, AtTimeScaleZeroABlendInGameTimeHoldsAndOneInUnscaledTime
         fresh.Camera("To", glm::vec3(10, 0, 0), 20);
         fresh.Frame(0.25);
         EXPECT_NEAR(fresh.ViewPosition().x, 2.5f, 1e-4f);
-        fresh.world.Time().timeScale = 0.0;
+        fresh.world.TimeScales().Request("test", 0.0);
         fresh.Frame(0.25);
         fresh.Frame(0.25);
         EXPECT_NEAR(fresh.ViewPosition().x, unscaled ? 7.5f : 2.5f, 1e-4f);
         EXPECT_TRUE(fresh.rig->IsBlending());
-        fresh.world.Time().timeScale = 1.0;
+        fresh.world.TimeScales().Request("test", 1.0);
         fresh.Frame(0.25);
         EXPECT_NEAR(fresh.ViewPosition().x, unscaled ? 10.0f : 5.0f, 1e-4f) << "time runs again";
     }

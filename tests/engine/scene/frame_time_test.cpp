@@ -15,6 +15,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,10 +33,14 @@ class TimeProbe final : public Component {
 public:
     std::vector<double> fixedTimes;
     std::vector<FrameTime> updates;
+    std::function<void(World&)> onUpdate; // after the time is kept
 
 protected:
     void FixedUpdate() override { fixedTimes.push_back(GetWorld().Time().fixedTime); }
-    void Update() override { updates.push_back(GetWorld().Time()); }
+    void Update() override {
+        updates.push_back(GetWorld().Time());
+        if (onUpdate) onUpdate(GetWorld());
+    }
 };
 
 // A world with one probe, driven by hand.
@@ -107,7 +112,7 @@ TEST(FrameTimeTest, FixedStepsFollowScaledTimeWithCarryOverAndACatchUpLimit) {
         EXPECT_EQ(time.maxFixedStepsPerFrame, 4);
         if (c.step > 0) time.fixedDeltaTime = c.step;
         if (c.maxSteps > 0) time.maxFixedStepsPerFrame = c.maxSteps;
-        time.timeScale = c.timeScale;
+        track.world.TimeScales().Request("test", c.timeScale);
 
         EXPECT_THAT(track.StepsPerFrame(c.deltas), ::testing::ElementsAreArray(c.steps));
 
@@ -134,7 +139,7 @@ TEST(FrameTimeTest, DroppedBacklogLeavesGameTimeWithFixedTime) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Track track;
-        track.world.Time().timeScale = c.timeScale;
+        track.world.TimeScales().Request("test", c.timeScale);
         double unscaled = 0.0;
         for (std::size_t i = 0; i < c.deltas.size(); ++i) {
             SCOPED_TRACE("frame " + std::to_string(i));
@@ -174,10 +179,10 @@ TEST(FrameTimeTest, TheFirstDroppedBacklogIsWarnedOfOnce) {
 
 TEST(FrameTimeTest, TimeScaleZeroFreezesGameTimeWhileUnscaledTimeRuns) {
     Track track;
-    track.world.Time().timeScale = 0.0;
+    track.world.TimeScales().Request("test", 0.0);
     track.world.Step(0.05);
     track.world.Step(0.05);
-    track.world.Time().timeScale = 1.0;
+    track.world.TimeScales().Remove("test");
     track.world.Step(0.05);
 
     struct Seen {
@@ -201,6 +206,41 @@ TEST(FrameTimeTest, TimeScaleZeroFreezesGameTimeWhileUnscaledTimeRuns) {
     }
     EXPECT_EQ(track.world.Time().frameCount, 3);
     EXPECT_EQ(track.probe->fixedTimes.size(), 3u) << "only the unfrozen frame runs fixed steps";
+}
+
+// An advert and the pause both stop the game: the pause ending mid-advert leaves it stopped, and a
+// request made during a frame counts from the next, so that every callback of a frame sees one delta.
+TEST(FrameTimeTest, EachFrameRunsAtTheSmallestScaleRequestedBeforeItStarts) {
+    Track track;
+    World& world = track.world;
+    struct Frame {
+        const char* name;
+        std::function<void(World&)> before, during;
+        double scale;
+    };
+    const std::vector<Frame> frames = {
+        {"nobody asks", nullptr, nullptr, 1.0},
+        {"an advert freezes the game; the player pauses during it",
+         [](World& w) { w.TimeScales().Request("advert", 0.0); },
+         [](World& w) { w.TimeScales().Request("pause", 0.0); }, 0.0},
+        {"the advert ends, the pause holds; the player resumes during the frame",
+         [](World& w) { w.TimeScales().Remove("advert"); }, [](World& w) { w.TimeScales().Remove("pause"); },
+         0.0},
+        {"nobody asks any more", nullptr, nullptr, 1.0},
+        {"slow motion", [](World& w) { w.TimeScales().Request("slow motion", 0.5); }, nullptr, 0.5},
+        {"a scale written straight into the frame's time is not a request",
+         [](World& w) { w.Time().timeScale = 0.0; }, nullptr, 0.5},
+    };
+    for (const Frame& frame : frames) {
+        SCOPED_TRACE(frame.name);
+        if (frame.before) frame.before(world);
+        track.probe->onUpdate = frame.during;
+        world.Step(0.05);
+        const FrameTime& seen = track.probe->updates.back();
+        EXPECT_EQ(seen.timeScale, frame.scale);
+        EXPECT_NEAR(seen.deltaTime, 0.05 * frame.scale, 1e-12);
+        EXPECT_NEAR(world.Time().deltaTime, seen.deltaTime, 1e-12) << "the whole frame had one delta";
+    }
 }
 
 TEST(FrameTimeTest, TickTakesTheClockDeltaClampedToTheMaximumAndSkipsTimeSpentPaused) {

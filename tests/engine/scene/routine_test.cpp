@@ -278,12 +278,12 @@ TEST_F(RoutineTest, TimedWaitsCountScaledOrRealTimeAndAlwaysLastAFrame) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        world.Time().timeScale = 1.0;
+        world.TimeScales().Request("test", 1.0);
         Host& host = Spawn("Timer");
         host.StartRoutine(c.routine());
         int resumedIn = 0;
         for (std::size_t frame = 0; frame < c.timeScales.size(); ++frame) {
-            world.Time().timeScale = c.timeScales[frame];
+            world.TimeScales().Request("test", c.timeScales[frame]);
             Frame();
             if (!TakeNotes().empty()) resumedIn = static_cast<int>(frame) + 1;
         }
@@ -300,11 +300,11 @@ TEST_F(RoutineTest, MemberRoutineStartedInStartBlinksOnGameTime) {
     for (int i = 0; i < 10; ++i)
         Frame();
     EXPECT_EQ(light.blinks, 1);
-    world.Time().timeScale = 0.0;
+    world.TimeScales().Request("test", 0.0);
     for (int i = 0; i < 20; ++i)
         Frame();
     EXPECT_EQ(light.blinks, 1) << "a paused game does not blink";
-    world.Time().timeScale = 1.0;
+    world.TimeScales().Remove("test");
     Frame();
     EXPECT_EQ(light.blinks, 2);
 }

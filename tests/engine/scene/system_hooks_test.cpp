@@ -141,14 +141,14 @@ TEST_F(SystemHooksTest, HooksRunAtTheirPlacesOfTheFrame) {
           "B.OnLateUpdate", "A.OnRender", "B.OnRender", "A.OnRenderUi", "B.OnRenderUi", "A.OnFrameEnd",
           "B.OnFrameEnd"}},
         {"time scale 0: no fixed step, everything else",
-         [&] { world->Time().timeScale = 0.0; },
+         [&] { world->TimeScales().Request("test", 0.0); },
          s,
          {"A.OnFrameStart", "B.OnFrameStart", "Track.Update", "A.OnAdvanceTweens", "B.OnAdvanceTweens",
           "Track.LateUpdate", "A.OnLateUpdate", "B.OnLateUpdate", "A.OnRender", "B.OnRender", "A.OnRenderUi",
           "B.OnRenderUi", "A.OnFrameEnd", "B.OnFrameEnd"}},
         {"a scene load: the frame end follows it, and the systems stay",
          [&] {
-             world->Time().timeScale = 1.0;
+             world->TimeScales().Request("test", 1.0);
              probe->onUpdate = [](Probe& self) { self.GetWorld().LoadScene("Garage"); };
          },
          s,
@@ -175,7 +175,7 @@ TEST_F(SystemHooksTest, HooksRunAtTheirPlacesOfTheFrame) {
                  self.GetWorld().Destroy(self.GetGameObject());
                  self.GetWorld().Quit();
              };
-             world->Time().timeScale = 0.0;
+             world->TimeScales().Request("test", 0.0);
          },
          s,
          {"A.OnFrameStart", "B.OnFrameStart", "Garage.Update", "A.OnAdvanceTweens", "B.OnAdvanceTweens",
@@ -214,7 +214,7 @@ TEST_F(SystemHooksTest, RenderGetsTheInterpolationBetweenTheLastTwoSteps) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        world->Time().timeScale = c.timeScale;
+        world->TimeScales().Request("test", c.timeScale);
         world->Step(c.delta);
         EXPECT_NEAR(a->interpolations.back(), c.interpolation, 1e-6);
         EXPECT_DOUBLE_EQ(world->Time().interpolation, a->interpolations.back());

@@ -18,7 +18,7 @@ TEST(TutorialClipTest, TheDrivingTutorialPlaysEveryFrameToItsEnd) {
     MemoryKeyValueStore store;
     World world({&store, &clock, RIDGELINE_CONTENT_DIR});
     VideoSystem& video = world.AddSystem(std::make_unique<VideoSystem>(world));
-    world.Time().timeScale = 0.0; // a tutorial plays over a frozen game
+    world.TimeScales().Request("test", 0.0); // a tutorial plays over a frozen game
     const VideoHandle clip = video.Open("videos/tutorial_drive.mkv", VideoTime::Real, false);
     int ended = 0;
     video.SetEndedHandler(clip, [&] { ++ended; });

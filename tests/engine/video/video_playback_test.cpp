@@ -106,7 +106,7 @@ TEST_F(VideoTest, GameTimeFreezesWithTheGameAndRealTimePlaysOn) {
     for (const Case& c : cases) {
         SCOPED_TRACE((c.time == VideoTime::Game ? "game time at scale " : "real time at scale ") +
                      std::to_string(c.timeScale));
-        world.Time().timeScale = c.timeScale;
+        world.TimeScales().Request("test", c.timeScale);
         const VideoHandle clip = OpenLoaded("videos/second.mkv", c.time);
         video.Play(clip);
         Tick(kTick);

@@ -96,7 +96,7 @@ TEST_F(ModelContainerWritesTest, SaveChangesWritesOnceAtTheFirstDueFrameInFrames
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CarsDataContainer& container = Make(c.type, c.interval);
-        world.Time().timeScale = c.timeScale;
+        world.TimeScales().Request("test", c.timeScale);
         container.Model() = kChanged;
         container.SaveChanges();
         for (int frame = 1; frame <= kFrames; ++frame) {
@@ -128,7 +128,7 @@ TEST_F(ModelContainerWritesTest, SaveChangesCalledThreeTimesInAFrameWritesOnceAn
 
 TEST_F(ModelContainerWritesTest, AForcedWriteGoesOutWhileGameTimeStandsStill) {
     CarsDataContainer& container = Make(WriteIntervalType::Seconds, 0.25f);
-    world.Time().timeScale = 0.0;
+    world.TimeScales().Request("test", 0.0);
     for (int frame = 0; frame < 10; ++frame) {
         container.Model().OwnedSkins.push_back({"car", frame});
         container.SaveChanges();

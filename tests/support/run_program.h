@@ -1,0 +1,30 @@
+#pragma once
+// Runs a program as a player's shell would, for tests of what only an executable decides (its
+// command line, its exit codes, where it finds its files): standard input empty, standard output
+// and error kept, in a working folder of the test's choosing.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace rl::test {
+
+struct ProgramRun {
+    int code = -1; // the exit status, or 128 + the signal that ended it
+    std::string out;
+    std::string err;
+};
+
+struct ProgramSetting {
+    std::filesystem::path workingFolder;
+    std::filesystem::path scratch; // where standard output and error are kept while it runs
+    // "NAME=value" entries that replace NAME in this process's environment (or add it).
+    std::vector<std::string> environment;
+};
+
+// Runs `program` with exactly `args` (empty ones included). A program that cannot be started is a
+// test failure, and answers code -1.
+ProgramRun RunProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
+                      const ProgramSetting& setting);
+
+} // namespace rl::test
