@@ -310,8 +310,10 @@ TEST_F(CommandLineTest, WhenTheDisplayGoesTheGameSaysSoAndStops) {
     OwnDisplay display;
     if (display.Name().empty()) GTEST_SKIP() << "no Xvfb to run a display of the test's own";
     const pid_t game = Start({"--data-dir", Path("data").string(), "--frames", "1000000"}, display.Name());
+    // Up to two minutes: a sanitizer build on a loaded machine takes its time to reach the scene.
     for (int waited = 0;
-         waited < 300 && ReadFile(ErrPath()).find("The game scene is running") == std::string::npos; ++waited)
+         waited < 1200 && ReadFile(ErrPath()).find("The game scene is running") == std::string::npos;
+         ++waited)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     display.Stop();
     const Outcome run = Finish(game);
