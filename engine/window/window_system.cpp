@@ -189,6 +189,8 @@ void WindowSystem::ReadEvents(World& world) {
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
         case SDL_QUIT:
+            // The window's close button, or the system asking the program to end (SIGINT, SIGTERM).
+            log::Info(nullptr, "The window was closed or the program asked to end: the run ends.");
             _events.closeRequested = true;
             world.Quit();
             break;

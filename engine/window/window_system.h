@@ -10,8 +10,9 @@
 // Space or Tab the next vehicle; the left mouse button is a pointer.
 //
 // The context is OpenGL 3.3 core, or OpenGL ES 3.0 when asked (what a phone or a browser has):
-// the renderer keeps to what both have. A context that is gone (another one was made current in
-// its place, or it could not be made current again) ends the run with exit code 1 and says why.
+// the renderer keeps to what both have. A context that cannot be made current again ends the run
+// with exit code 1 and says why; an X server that goes away, taking the window with it, ends the
+// program at once with exit code 1 and one line in the log.
 
 #include "engine/scene/engine_system.h"
 #include "platform/input.h"
