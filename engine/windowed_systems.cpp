@@ -2,6 +2,7 @@
 
 #include "engine/camera/camera_rig.h"
 #include "engine/device_systems.h"
+#include "engine/input/input_system.h"
 #include "engine/physics/bullet_physics.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/scene/world.h"
@@ -16,7 +17,11 @@ GlRenderer* RegisterWindowedSystems(World& world, const WindowOptions& options, 
     if (!window) return nullptr;
     std::unique_ptr<GlRenderer> renderer = GlRenderer::Create(*window, {}, error);
     if (!renderer) return nullptr;
-    world.AddSystem(std::move(window));
+    WindowSystem& addedWindow = world.AddSystem(std::move(window));
+    // Right after the window, whose events of the frame it then turns into the frame's state.
+    InputOptions input;
+    input.gamepads = true;
+    addedWindow.HandEventsTo(&world.AddSystem(std::make_unique<InputSystem>(input)));
     world.AddSystem(std::make_unique<BulletPhysics>());
     GlRenderer& added = world.AddSystem(std::move(renderer));
     RegisterDeviceSystems(world);

@@ -1,9 +1,10 @@
 #pragma once
-// The systems of the desktop game: the window (engine/window/window_system.h), the physics, the
+// The systems of the desktop game: the window (engine/window/window_system.h) and the input it hands
+// its events to (engine/input/input_system.h, with the gamepads), the physics, the
 // OpenGL renderer drawing in the window (engine/render/gl_renderer.h), the sound device and rumble
-// (engine/device_systems.h), the camera rig and the video clips. The window comes first, so that its events are read before anything
-// else runs in a frame; the renderer after the physics, so that each fixed step's poses are on
-// their objects when it records them.
+// (engine/device_systems.h), the camera rig and the video clips. The window and the input come first, so that
+// their events are read before anything else runs in a frame; the renderer after the physics, so that each
+// fixed step's poses are on their objects when it records them.
 
 #include "engine/window/window_system.h"
 

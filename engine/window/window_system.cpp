@@ -1,6 +1,7 @@
 #include "engine/window/window_system.h"
 
 #include "engine/core/log.h"
+#include "engine/input/input_system.h"
 #include "engine/scene/world.h"
 
 #include <SDL.h>
@@ -15,8 +16,6 @@ namespace rl {
 struct WindowSystem::Sdl {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
-    // Keys down now, for the axes.
-    bool left = false, right = false, up = false, down = false;
 
     ~Sdl() {
         if (context) SDL_GL_DeleteContext(context);
@@ -88,16 +87,6 @@ WindowSize DrawableOf(SDL_Window* window) {
     return size;
 }
 
-ButtonState& ButtonOf(InputState& input, InputButton button) {
-    return input.buttons[static_cast<std::size_t>(button)];
-}
-
-void Press(ButtonState& button, bool down) {
-    if (down && !button.held) button.pressed = true;
-    if (!down && button.held) button.released = true;
-    button.held = down;
-}
-
 } // namespace
 
 std::unique_ptr<WindowSystem> WindowSystem::Open(const WindowOptions& options, std::string& error) {
@@ -160,16 +149,7 @@ WindowSystem::~WindowSystem() = default;
 
 void WindowSystem::OnFrameStart(World& world) {
     _events = {};
-    for (ButtonState& button : _input.buttons)
-        button.pressed = button.released = false;
-    // Pointers that ended in the previous state are gone from this one.
-    std::erase_if(_input.pointers, [](const Pointer& p) {
-        return p.phase == PointerPhase::Ended || p.phase == PointerPhase::Cancelled;
-    });
-    for (Pointer& pointer : _input.pointers)
-        pointer.phase = PointerPhase::Held;
     ReadEvents(world);
-    UpdateAxes();
     if (!_contextLost && !EnsureContext()) {
         _contextLost = true;
         log::Error(nullptr, "The window's OpenGL context is lost ({}); Ridgeline cannot draw and stops.",
@@ -179,14 +159,9 @@ void WindowSystem::OnFrameStart(World& world) {
 }
 
 void WindowSystem::ReadEvents(World& world) {
-    // The keys that steer, and which way.
-    static const std::pair<SDL_Scancode, bool Sdl::*> kAxisKeys[] = {
-        {SDL_SCANCODE_LEFT, &Sdl::left}, {SDL_SCANCODE_A, &Sdl::left}, {SDL_SCANCODE_RIGHT, &Sdl::right},
-        {SDL_SCANCODE_D, &Sdl::right},   {SDL_SCANCODE_UP, &Sdl::up},  {SDL_SCANCODE_W, &Sdl::up},
-        {SDL_SCANCODE_DOWN, &Sdl::down}, {SDL_SCANCODE_S, &Sdl::down},
-    };
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        if (_input) _input->HandleSdlEvent(event, _size);
         switch (event.type) {
         case SDL_QUIT:
             // The window's close button, or the system asking the program to end (SIGINT, SIGTERM).
@@ -200,8 +175,6 @@ void WindowSystem::ReadEvents(World& world) {
                 if (!_focused) break;
                 _focused = false;
                 _events.focusLost = true;
-                for (Pointer& pointer : _input.pointers)
-                    pointer.phase = PointerPhase::Cancelled;
                 world.SetPaused(true);
                 break;
             case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -219,60 +192,13 @@ void WindowSystem::ReadEvents(World& world) {
             }
             break;
         case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            const bool down = event.type == SDL_KEYDOWN;
-            for (const auto& [key, held] : kAxisKeys)
-                if (event.key.keysym.scancode == key) (*_sdl).*held = down;
-            switch (event.key.keysym.scancode) {
-            case SDL_SCANCODE_F11:
-                if (down && !event.key.repeat) SetFullscreen(!_fullscreen);
-                break;
-            case SDL_SCANCODE_ESCAPE:
-                Press(ButtonOf(_input, InputButton::Pause), down);
-                break;
-            case SDL_SCANCODE_SPACE:
-            case SDL_SCANCODE_TAB:
-                Press(ButtonOf(_input, InputButton::NextVehicle), down);
-                break;
-            default:
-                break;
-            }
-            break;
-        }
-        case SDL_MOUSEBUTTONDOWN:
-            if (event.button.button == SDL_BUTTON_LEFT && _input.pointers.empty())
-                _input.pointers.push_back(
-                    {0, float(event.button.x), float(event.button.y), PointerPhase::Began});
-            break;
-        case SDL_MOUSEMOTION:
-            for (Pointer& pointer : _input.pointers) {
-                pointer.x = float(event.motion.x);
-                pointer.y = float(event.motion.y);
-            }
-            break;
-        case SDL_MOUSEBUTTONUP:
-            if (event.button.button == SDL_BUTTON_LEFT)
-                for (Pointer& pointer : _input.pointers)
-                    if (pointer.phase != PointerPhase::Cancelled) pointer.phase = PointerPhase::Ended;
+            if (event.key.keysym.scancode == SDL_SCANCODE_F11 && !event.key.repeat)
+                SetFullscreen(!_fullscreen);
             break;
         default:
             break;
         }
     }
-}
-
-void WindowSystem::UpdateAxes() {
-    const auto axis = [](bool negative, bool positive) {
-        return (positive ? 1.0f : 0.0f) - (negative ? 1.0f : 0.0f);
-    };
-    // A window in the background hears no key going up: nothing stays held.
-    if (!_focused) {
-        _sdl->left = _sdl->right = _sdl->up = _sdl->down = false;
-        for (ButtonState& button : _input.buttons)
-            Press(button, false);
-    }
-    _input.axes[static_cast<std::size_t>(InputAxis::Horizontal)] = axis(_sdl->left, _sdl->right);
-    _input.axes[static_cast<std::size_t>(InputAxis::Vertical)] = axis(_sdl->down, _sdl->up);
 }
 
 void WindowSystem::SetFullscreen(bool fullscreen) {

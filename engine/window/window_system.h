@@ -1,13 +1,12 @@
 #pragma once
 // The desktop window on SDL2, with its OpenGL context, as an engine system: it reads the window's
-// events and the keyboard and mouse at the start of each frame (platform/window.h,
-// platform/input.h) and shows each frame the renderer has drawn (Present). SDL stays behind this
-// header.
+// events at the start of each frame (platform/window.h), hands every one of them to the input
+// system (HandEventsTo: the keyboard, the mouse, touches and gamepads are the input system's,
+// engine/input/input_system.h) and shows each frame the renderer has drawn (Present). SDL stays
+// behind this header.
 //
 // Events: a window that loses focus pauses the world (World::SetPaused(true)) and one that gets it
-// back resumes it; closing the window quits (World::Quit); F11 toggles fullscreen. The keyboard
-// plays the game as well as a gamepad would: the arrows or WASD are the axes, Escape is Pause,
-// Space or Tab the next vehicle; the left mouse button is a pointer.
+// back resumes it; closing the window quits (World::Quit); F11 toggles fullscreen.
 //
 // The context is OpenGL 3.3 core, or OpenGL ES 3.0 when asked (what a phone or a browser has):
 // the renderer keeps to what both have. A context that cannot be made current again ends the run
@@ -15,13 +14,14 @@
 // program at once with exit code 1 and one line in the log.
 
 #include "engine/scene/engine_system.h"
-#include "platform/input.h"
 #include "platform/window.h"
 
 #include <memory>
 #include <string>
 
 namespace rl {
+
+class InputSystem;
 
 struct WindowOptions {
     std::string title = "Ridgeline";
@@ -31,7 +31,7 @@ struct WindowOptions {
     bool vsync = true; // wait for the display's refresh to show a frame
 };
 
-class WindowSystem final : public IEngineSystem, public IWindow, public IInput {
+class WindowSystem final : public IEngineSystem, public IWindow {
 public:
     // Opens the window and makes its context current; null, with `error` saying why, when there is
     // no display or it has no such context.
@@ -48,7 +48,10 @@ public:
     bool IsFullscreen() const override { return _fullscreen; }
     void SetFullscreen(bool fullscreen) override;
     const WindowEvents& Events() const override { return _events; }
-    const InputState& State() const override { return _input; }
+
+    // From the next frame on every SDL event goes to `input` too (null: to none); it must outlive
+    // the window's frames, as a system registered after the window does.
+    void HandEventsTo(InputSystem* input) { _input = input; }
 
     // The framebuffer's pixels, more than Size() on a high-density display.
     WindowSize DrawableSize() const;
@@ -63,7 +66,6 @@ private:
     struct Sdl;
     explicit WindowSystem(std::unique_ptr<Sdl> sdl, bool gles);
     void ReadEvents(World& world);
-    void UpdateAxes();
 
     std::unique_ptr<Sdl> _sdl;
     bool _gles = false;
@@ -72,7 +74,7 @@ private:
     bool _fullscreen = false;
     bool _contextLost = false;
     WindowEvents _events;
-    InputState _input;
+    InputSystem* _input = nullptr;
 };
 
 } // namespace rl

@@ -1,11 +1,13 @@
 #pragma once
-// The input system of a test: axes and buttons as the test sets them, one state a frame as the
-// window's keyboard gives them.
+// The input system of a test that sets the whole state itself: axes and buttons as the test sets
+// them. A test of how events become the state pushes them into an InputSystem instead
+// (engine/input/input_system.h).
 
 #include "engine/scene/engine_system.h"
 #include "platform/input.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace rl::test {
@@ -14,6 +16,10 @@ class ScriptedInput final : public IEngineSystem, public IInput {
 public:
     std::string Name() const override { return "ScriptedInput"; }
     const InputState& State() const override { return state; }
+    void Claim(uint32_t pointerId) override {
+        for (Pointer& pointer : state.pointers)
+            if (pointer.id == pointerId) pointer.claimed = true;
+    }
     void Hold(float x, float y) {
         state.axes[static_cast<std::size_t>(InputAxis::Horizontal)] = x;
         state.axes[static_cast<std::size_t>(InputAxis::Vertical)] = y;

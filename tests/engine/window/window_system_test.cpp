@@ -1,8 +1,10 @@
 // The window's events as the world sees them (skipped without a display): focus lost and regained
 // pause and resume the world, a close quits, a resize and F11 come through as events and sizes, and
-// the keyboard and mouse become the input state. Events are fed as SDL would deliver them.
+// the keyboard and mouse reach the input system and become its state. Events are fed as SDL would deliver
+// them.
 
 #include "engine/core/type_builder.h"
+#include "engine/input/input_system.h"
 #include "engine/scene/component.h"
 #include "engine/scene/world.h"
 #include "engine/storage/memory_key_value_store.h"
@@ -54,6 +56,8 @@ protected:
         std::unique_ptr<WindowSystem> opened = WindowSystem::Open(options, error);
         if (!opened) GTEST_SKIP() << "no window: " << error;
         window = &world.AddSystem(std::move(opened));
+        input = &world.AddSystem(std::make_unique<InputSystem>());
+        window->HandEventsTo(input);
         sdlWindow = SDL_GL_GetCurrentWindow();
         ASSERT_NE(sdlWindow, nullptr);
         world.RegisterScene("test", [](Scene&) {});
@@ -114,6 +118,7 @@ protected:
     MemoryKeyValueStore store;
     World world{{&store, nullptr, {}}};
     WindowSystem* window = nullptr;
+    InputSystem* input = nullptr;
     SDL_Window* sdlWindow = nullptr;
     PauseRecorder* recorder = nullptr;
 };
@@ -122,21 +127,21 @@ TEST_F(WindowSystemTest, LosingFocusPausesTheWorldAndRegainingItResumes) {
     PushKey(SDL_SCANCODE_RIGHT, true);
     PushMouse(SDL_MOUSEBUTTONDOWN, 10, 20);
     world.Step(kFrame);
-    ASSERT_EQ(window->State().Axis(InputAxis::Horizontal), 1.0f);
-    ASSERT_EQ(window->State().pointers.size(), 1u);
+    ASSERT_EQ(input->State().Axis(InputAxis::Horizontal), 1.0f);
+    ASSERT_EQ(input->State().pointers.size(), 1u);
 
     PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
     world.Step(kFrame);
     EXPECT_TRUE(window->Events().focusLost);
     EXPECT_FALSE(window->HasFocus());
     EXPECT_EQ(recorder->pauses, std::vector<bool>{true});
-    EXPECT_EQ(window->State().Axis(InputAxis::Horizontal), 0.0f) << "a key held when focus went is let go";
-    ASSERT_EQ(window->State().pointers.size(), 1u);
-    EXPECT_EQ(window->State().pointers[0].phase, PointerPhase::Cancelled);
+    EXPECT_EQ(input->State().Axis(InputAxis::Horizontal), 0.0f) << "a key held when focus went is let go";
+    ASSERT_EQ(input->State().pointers.size(), 1u);
+    EXPECT_EQ(input->State().pointers[0].phase, PointerPhase::Cancelled);
 
     world.Step(kFrame);
     EXPECT_FALSE(window->Events().focusLost) << "an event is one frame's";
-    EXPECT_TRUE(window->State().pointers.empty());
+    EXPECT_TRUE(input->State().pointers.empty());
     PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST); // said twice: one pause
     PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
     world.Step(kFrame);
@@ -151,36 +156,37 @@ TEST_F(WindowSystemTest, KeysAndTheMouseBecomeTheInputState) {
     PushKey(SDL_SCANCODE_UP, true);
     PushMouse(SDL_MOUSEBUTTONDOWN, 30, 40);
     world.Step(kFrame);
-    const InputState& input = window->State();
-    EXPECT_TRUE(input.Button(InputButton::Pause).pressed);
-    EXPECT_TRUE(input.Button(InputButton::Pause).held);
-    EXPECT_EQ(input.Axis(InputAxis::Horizontal), -1.0f);
-    EXPECT_EQ(input.Axis(InputAxis::Vertical), 1.0f);
-    ASSERT_EQ(input.pointers.size(), 1u);
-    EXPECT_EQ(input.pointers[0].phase, PointerPhase::Began);
-    EXPECT_EQ(input.pointers[0].x, 30.0f);
+    const InputState& state = input->State();
+    EXPECT_TRUE(state.Button(InputButton::Pause).pressed);
+    EXPECT_TRUE(state.Button(InputButton::Pause).held);
+    EXPECT_EQ(state.Axis(InputAxis::Horizontal), -1.0f);
+    EXPECT_EQ(state.Axis(InputAxis::Vertical), 1.0f);
+    ASSERT_EQ(state.pointers.size(), 1u);
+    EXPECT_EQ(state.pointers[0].phase, PointerPhase::Began);
+    EXPECT_EQ(state.pointers[0].x, 30.0f);
 
-    PushMouse(SDL_MOUSEMOTION, 50, 60);
+    // Within the joystick's dead zone, so that the keys still set the axes.
+    PushMouse(SDL_MOUSEMOTION, 31, 41);
     PushKey(SDL_SCANCODE_D, true); // left and right: no way
     world.Step(kFrame);
-    EXPECT_FALSE(input.Button(InputButton::Pause).pressed) << "pressed is one frame's";
-    EXPECT_TRUE(input.Button(InputButton::Pause).held);
-    EXPECT_EQ(input.Axis(InputAxis::Horizontal), 0.0f);
-    ASSERT_EQ(input.pointers.size(), 1u);
-    EXPECT_EQ(input.pointers[0].phase, PointerPhase::Held);
-    EXPECT_EQ(input.pointers[0].y, 60.0f);
+    EXPECT_FALSE(state.Button(InputButton::Pause).pressed) << "pressed is one frame's";
+    EXPECT_TRUE(state.Button(InputButton::Pause).held);
+    EXPECT_EQ(state.Axis(InputAxis::Horizontal), 0.0f);
+    ASSERT_EQ(state.pointers.size(), 1u);
+    EXPECT_EQ(state.pointers[0].phase, PointerPhase::Held);
+    EXPECT_EQ(state.pointers[0].y, 41.0f);
 
     PushKey(SDL_SCANCODE_ESCAPE, false);
-    PushMouse(SDL_MOUSEBUTTONUP, 50, 60);
+    PushMouse(SDL_MOUSEBUTTONUP, 31, 41);
     PushKey(SDL_SCANCODE_SPACE, true);
     world.Step(kFrame);
-    EXPECT_TRUE(input.Button(InputButton::Pause).released);
-    EXPECT_FALSE(input.Button(InputButton::Pause).held);
-    EXPECT_TRUE(input.Button(InputButton::NextVehicle).pressed);
-    ASSERT_EQ(input.pointers.size(), 1u);
-    EXPECT_EQ(input.pointers[0].phase, PointerPhase::Ended);
+    EXPECT_TRUE(state.Button(InputButton::Pause).released);
+    EXPECT_FALSE(state.Button(InputButton::Pause).held);
+    EXPECT_TRUE(state.Button(InputButton::NextVehicle).pressed);
+    ASSERT_EQ(state.pointers.size(), 1u);
+    EXPECT_EQ(state.pointers[0].phase, PointerPhase::Ended);
     world.Step(kFrame);
-    EXPECT_TRUE(input.pointers.empty()) << "an ended pointer is gone from the next state";
+    EXPECT_TRUE(state.pointers.empty()) << "an ended pointer is gone from the next state";
 }
 
 TEST_F(WindowSystemTest, ResizesAndFullscreenAreReportedAndClosingQuits) {

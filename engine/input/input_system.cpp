@@ -1,0 +1,40 @@
+#include "engine/input/input_system.h"
+
+#include "engine/input/sdl_input.h"
+#include "engine/scene/world.h"
+#include "platform/window.h"
+
+namespace rl {
+
+InputSystem::InputSystem(const InputOptions& options)
+    : _tracker(options.joystick)
+    , _sdl(std::make_unique<SdlInput>(options.gamepads)) {}
+
+InputSystem::~InputSystem() = default;
+
+void InputSystem::OnFrameStart(World& world) {
+    _tracker.BeginFrame();
+    for (const InputEvent& event : _pending)
+        _tracker.Apply(event);
+    _pending.clear();
+    const IWindow* window = world.FindSystem<IWindow>();
+    _tracker.EndFrame(window ? window->Size() : WindowSize{});
+}
+
+void InputSystem::Claim(uint32_t pointerId) {
+    _tracker.Claim(pointerId);
+}
+
+void InputSystem::Push(const InputEvent& event) {
+    _pending.push_back(event);
+}
+
+void InputSystem::HandleSdlEvent(const SDL_Event& event, WindowSize window) {
+    _sdl->Translate(event, window, _pending);
+}
+
+int InputSystem::GamepadCount() const {
+    return _sdl->GamepadCount();
+}
+
+} // namespace rl
