@@ -2,6 +2,7 @@
 
 #include "engine/camera/camera_rig.h"
 #include "engine/device_systems.h"
+#include "engine/input/desktop_browser.h"
 #include "engine/input/input_system.h"
 #include "engine/physics/bullet_physics.h"
 #include "engine/render/gl_renderer.h"
@@ -27,6 +28,7 @@ GlRenderer* RegisterWindowedSystems(World& world, const WindowOptions& options, 
     RegisterDeviceSystems(world);
     world.AddSystem(std::make_unique<CameraRig>());
     world.AddSystem(std::make_unique<VideoSystem>(world));
+    world.AddSystem(std::make_unique<DesktopBrowser>());
     return &added;
 }
 

@@ -2,7 +2,8 @@
 // The systems of the desktop game: the window (engine/window/window_system.h) and the input it hands
 // its events to (engine/input/input_system.h, with the gamepads), the physics, the
 // OpenGL renderer drawing in the window (engine/render/gl_renderer.h), the sound device and rumble
-// (engine/device_systems.h), the camera rig and the video clips. The window and the input come first, so that
+// (engine/device_systems.h), the camera rig, the video clips and the desktop's browser for links
+// (engine/input/desktop_browser.h). The window and the input come first, so that
 // their events are read before anything else runs in a frame; the renderer after the physics, so that each
 // fixed step's poses are on their objects when it records them.
 
