@@ -2,7 +2,7 @@
 // dragged, and when it goes; the keys and a gamepad set the same axes, the strongest winning.
 
 #include "engine/input/floating_joystick.h"
-#include "input_fixture.h"
+#include "tests/engine/input/input_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The input state from pushed events: keys and buttons over frames, pointers, gamepads, and what
 // losing the focus lets go of.
 
-#include "input_fixture.h"
+#include "tests/engine/input/input_fixture.h"
 
 #include <gtest/gtest.h>
 
