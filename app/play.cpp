@@ -96,7 +96,7 @@ int PlayWindowed(const PlayOptions& options) {
                    error);
         return 1;
     }
-    // After the window, whose keyboard gives the Pause button (Escape) and whose focus pauses.
+    // After the window, whose focus pauses, and the input, which gives the Pause button.
     world.AddSystem(std::make_unique<PauseFlow>(*world.FindSystem<IInput>()));
     log::Info(nullptr, "Ridgeline starting in a window, drawn with {}; data folder {}, content {}",
               renderer->Description(), options.dataDir.string(), options.contentDir.string());
