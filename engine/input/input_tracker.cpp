@@ -3,6 +3,7 @@
 #include "engine/input/axes.h"
 
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
 #include <utility>
 
@@ -89,7 +90,9 @@ void InputTracker::Handle(const GamepadButtonEvent& event) {
 void InputTracker::Handle(const GamepadStickEvent& event) {
     if (!_focused) return;
     glm::vec2& stick = _gamepads[event.pad].stick;
-    (event.stick == GamepadStick::LeftX ? stick.x : stick.y) = std::clamp(event.value, -1.0f, 1.0f);
+    // A value that is no number (a broken driver, a bad script) would spread to every axis.
+    (event.stick == GamepadStick::LeftX ? stick.x : stick.y) =
+        std::isfinite(event.value) ? std::clamp(event.value, -1.0f, 1.0f) : 0.0f;
 }
 
 void InputTracker::Handle(const GamepadRemovedEvent& event) {

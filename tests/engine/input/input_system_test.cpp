@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,12 @@ TEST(InputSystemTest, KeysAndGamepadButtonsMakeTheButtonsAndAxes) {
          InputButton::Pause,
          false,
          -1,
+         0},
+        {"a stick that reports no number",
+         {GamepadStickEvent{0, GamepadStick::LeftX, std::nanf("")}},
+         InputButton::Pause,
+         false,
+         0,
          0},
         {"the stick halfway",
          {GamepadStickEvent{0, GamepadStick::LeftX, 0.6f}},
