@@ -105,6 +105,9 @@ void Collider::SetLayer(int layer) {
         throw ArgumentOutOfRangeError("layer", "A layer is from 0 to " + std::to_string(kLayerCount - 1) +
                                                    ", not " + std::to_string(layer) + ".");
     _layerNumber = layer;
+    // Code has the last word: a collider told its layer before it wakes keeps it, not the name
+    // its designer data gave.
+    _layer.clear();
     ShapeChanged();
 }
 

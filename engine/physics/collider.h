@@ -40,7 +40,8 @@ public:
     void SetTrigger(bool isTrigger);
 
     // The layer (0 to 31) its object's collisions and queries are filtered by (Physics::NameToLayer,
-    // the collision matrix of the project settings). Designer data names it: `"_layer": "Vehicle"`.
+    // the collision matrix of the project settings). Designer data names it: `"_layer": "Vehicle"`;
+    // SetLayer wins over that name, before the collider wakes too.
     int Layer() const { return _layerNumber; }
     void SetLayer(int layer);
 
