@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <glm/glm.hpp>
+#include <vector>
 
 namespace rl {
 
@@ -121,7 +122,8 @@ public:
             .Field("_useSpring", &HingeJoint::_useSpring)
             .Field("_spring", &HingeJoint::_spring)
             .Field("_useMotor", &HingeJoint::_useMotor)
-            .Field("_motor", &HingeJoint::_motor);
+            .Field("_motor", &HingeJoint::_motor)
+            .CheckLoaded(&HingeJoint::CheckLoaded);
     }
 
 protected:
@@ -130,6 +132,9 @@ protected:
     void Configure() override;
 
 private:
+    // Limits, spring and motor out of range are refused as designer data loads, naming the field.
+    void CheckLoaded(std::vector<ContentProblem>& problems);
+
     glm::vec3 _axis{1.0f, 0.0f, 0.0f};
     bool _useLimits = false;
     JointLimits _limits;
