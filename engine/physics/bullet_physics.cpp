@@ -1514,6 +1514,35 @@ float BulletPhysics::GetHingeAngle(JointHandle handle) const {
     return joint.constraint->getAngle(0);
 }
 
+namespace {
+
+// The moment a body turns about `axis` with, held at the joint's frame: its own inertia about the
+// axis and its mass at its distance from the frame; infinite for what does not move.
+btScalar TurningMoment(const btRigidBody& body, const btVector3& frame, const btVector3& axis) {
+    if (body.getInvMass() == 0) return BT_LARGE_FLOAT;
+    const btScalar reach = (frame - body.getCenterOfMassPosition()).length2();
+    return reach / body.getInvMass() + 1 / (body.getInvInertiaTensorWorld() * axis).length();
+}
+
+} // namespace
+
+float BulletPhysics::GetHingeStiffness(JointHandle handle, float step) const {
+    JointData& joint = _simulation->Hinge(handle, "GetHingeStiffness");
+    if (!(step > 0.0f) || !std::isfinite(step))
+        throw ArgumentError("GetHingeStiffness: the step must be above 0.");
+    btGeneric6DofSpring2Constraint& c = *joint.constraint;
+    c.calculateTransforms();
+    // Bullet keeps a spring's angular frequency times the step at 1/4 or less, lest the spring
+    // overshoot between steps: above it, k = m / (16 step^2), m the two bodies' moments in series.
+    const btVector3 axis = c.getAxis(0);
+    const btScalar a = TurningMoment(c.getRigidBodyA(), c.getCalculatedTransformA().getOrigin(), axis);
+    const btScalar b = TurningMoment(c.getRigidBodyB(), c.getCalculatedTransformB().getOrigin(), axis);
+    const btScalar moment = b >= BT_LARGE_FLOAT ? a : a >= BT_LARGE_FLOAT ? b : a * b / (a + b);
+    const btScalar spring = joint.spring.spring;
+    if (!(btSqrt(spring / moment) * step > btScalar(0.25))) return spring;
+    return static_cast<float>(moment / (btScalar(16) * step * step));
+}
+
 float BulletPhysics::GetHingeVelocity(JointHandle handle) const {
     const JointData& joint = _simulation->Hinge(handle, "GetHingeVelocity");
     const btVector3 axis = joint.body->rigidBody->getWorldTransform().getBasis() *

@@ -120,9 +120,18 @@ void HingeJoint::SetLimits(JointLimits limits) {
 
 void HingeJoint::SetUseSpring(bool use) {
     _useSpring = use;
-    if (IPhysics* physics = Physics())
-        physics->SetHingeSpring(Handle(),
-                                {use, _spring.spring, _spring.damper, Radians(_spring.targetPosition)});
+    IPhysics* physics = Physics();
+    if (!physics) return;
+    physics->SetHingeSpring(Handle(), {use, _spring.spring, _spring.damper, Radians(_spring.targetPosition)});
+    if (!use || _spring.spring == _warnedSpring) return;
+    if (const float effective = EffectiveSpring(); effective < _spring.spring) {
+        _warnedSpring = _spring.spring;
+        log::Warning(
+            this,
+            "_spring: a stiffness of {} N m per radian is more than the joined bodies can follow in a "
+            "step; the physics uses {:.0f}",
+            _spring.spring, effective);
+    }
 }
 
 void HingeJoint::SetSpring(JointSpring spring) {
@@ -146,6 +155,12 @@ void HingeJoint::SetMotor(JointMotor motor) {
 float HingeJoint::Angle() const {
     IPhysics* physics = Physics();
     return physics ? Degrees(physics->GetHingeAngle(Handle())) : 0.0f;
+}
+
+float HingeJoint::EffectiveSpring() const {
+    IPhysics* physics = Physics();
+    if (!physics) return 0.0f;
+    return physics->GetHingeStiffness(Handle(), static_cast<float>(GetWorld().Time().fixedDeltaTime));
 }
 
 float HingeJoint::Velocity() const {

@@ -113,6 +113,11 @@ public:
     // Degrees from where the joint was made, and degrees per second; 0 while it is not made.
     float Angle() const;
     float Velocity() const;
+    // The spring's stiffness as the physics applies it at the world's fixed step: the spring's
+    // own, unless it is stiffer than the joined bodies can follow in a step (docs/physics.md),
+    // which is warned about, naming the joint, the first time the spring is used; 0 while the
+    // joint is not made.
+    float EffectiveSpring() const;
 
     static void Reflect(TypeBuilder<HingeJoint>& t) {
         t.Base<Joint>()
@@ -142,6 +147,7 @@ private:
     JointSpring _spring;
     bool _useMotor = false;
     JointMotor _motor;
+    float _warnedSpring = 0.0f; // the stiffness last warned about, so that a moving target is quiet
 };
 
 class FixedJoint final : public Joint {
