@@ -108,7 +108,6 @@ const PhysicsScene::BodyRecord* PhysicsScene::RecordOf(const Rigidbody& rigidbod
 BodyHandle PhysicsScene::BodyOf(Rigidbody& rigidbody) {
     if (!rigidbody._body.IsNull() || rigidbody._gone) return rigidbody._body;
     GameObject& object = rigidbody.GetGameObject();
-    rigidbody.CheckFields();
     BodyDesc desc;
     desc.motion = rigidbody._isKinematic ? BodyMotion::Kinematic : BodyMotion::Dynamic;
     desc.shape = BodyShape::None;
