@@ -234,27 +234,29 @@ void TweenSystem::Show(TweenData& tween, double time) {
 
 void TweenSystem::ShowSequence(TweenData& sequence, int64_t loop, double playhead) {
     if (sequence.playhead < 0.0) {
-        MovePlayhead(sequence, -1.0, playhead, true);
+        MovePlayhead(sequence, -1.0, playhead);
     } else if (loop != sequence.shownLoop) {
         // Finish the loop shown last, in its direction, then begin the new one from its start.
         const bool yoyo = sequence.loopType == LoopType::Yoyo;
         const bool wasBackwards = yoyo && sequence.shownLoop % 2 == 1;
         const double end = wasBackwards ? 0.0 : sequence.duration;
-        MovePlayhead(sequence, sequence.playhead, end, true);
+        MovePlayhead(sequence, sequence.playhead, end);
         if (yoyo) {
-            MovePlayhead(sequence, end, playhead, true);
+            MovePlayhead(sequence, end, playhead);
         } else {
-            MovePlayhead(sequence, end, 0.0, false); // back to every tween's start, quietly
-            MovePlayhead(sequence, -1.0, playhead, true);
+            ++_rewinding; // back to every tween's start, nested sequences' too, calling none of them
+            MovePlayhead(sequence, end, 0.0);
+            --_rewinding;
+            MovePlayhead(sequence, -1.0, playhead);
         }
     } else {
-        MovePlayhead(sequence, sequence.playhead, playhead, true);
+        MovePlayhead(sequence, sequence.playhead, playhead);
     }
     sequence.shownLoop = loop;
     sequence.playhead = std::max(playhead, 0.0);
 }
 
-void TweenSystem::MovePlayhead(TweenData& sequence, double from, double to, bool callbacks) {
+void TweenSystem::MovePlayhead(TweenData& sequence, double from, double to) {
     const bool forwards = to >= from;
     const std::size_t count = sequence.items.size();
     for (std::size_t n = 0; n < count && !sequence.dead; ++n) {
@@ -262,7 +264,7 @@ void TweenSystem::MovePlayhead(TweenData& sequence, double from, double to, bool
         if (item.callback) {
             const bool passed =
                 forwards ? (from < item.at && item.at <= to) : (to < item.at && item.at <= from);
-            if (callbacks && passed) Call(sequence, item.callback, "a sequence's callback");
+            if (_rewinding == 0 && passed) Call(sequence, item.callback, "a sequence's callback");
             continue;
         }
         TweenData* child = Find(item.tween);

@@ -62,8 +62,8 @@ private:
     // Shows `tween` as it is `time` seconds after it began (its delay included).
     void Show(TweenData& tween, double time);
     // Moves a sequence's playhead within one loop, showing its tweens and calling its callbacks
-    // on the way (callbacks too when `callbacks`).
-    void MovePlayhead(TweenData& sequence, double from, double to, bool callbacks);
+    // on the way (but while a restarting loop rewinds).
+    void MovePlayhead(TweenData& sequence, double from, double to);
     void ShowSequence(TweenData& sequence, int64_t loop, double playhead);
     // Runs a kind's capture or apply: an exception (a renderer whose parts changed) or a false
     // drops the tween, with a line in the log.
@@ -79,6 +79,7 @@ private:
     std::vector<std::unique_ptr<TweenData>> _spare;         // reset, for the next tweens
     std::vector<TweenHandle> _order;                        // the tweens the system runs, as made
     std::vector<TweenHandle> _doomed;
+    int _rewinding = 0;
     int _depth = 0; // > 0 while tweens run or a callback may: slots are not freed then
 };
 
