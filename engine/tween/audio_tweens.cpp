@@ -10,17 +10,13 @@ AudioSource& SourceOf(const TweenData& tween) {
     return static_cast<AudioSource&>(*tween.target);
 }
 
-float Mix(const TweenData& tween, float amount) {
-    return tween.from.scalar + (tween.to.scalar - tween.from.scalar) * amount;
-}
-
 bool CaptureVolume(TweenData& tween) {
     tween.from.scalar = SourceOf(tween).Volume();
     return true;
 }
 
 void ApplyVolume(TweenData& tween, float amount, double) {
-    SourceOf(tween).SetVolume(Mix(tween, amount));
+    SourceOf(tween).SetVolume(MixScalar(tween, amount));
 }
 
 bool CapturePitch(TweenData& tween) {
@@ -29,13 +25,13 @@ bool CapturePitch(TweenData& tween) {
 }
 
 void ApplyPitch(TweenData& tween, float amount, double) {
-    SourceOf(tween).SetPitch(Mix(tween, amount));
+    SourceOf(tween).SetPitch(MixScalar(tween, amount));
 }
 
 constexpr TweenOps kVolume{"VolumeTo", &CaptureVolume, &ApplyVolume};
 constexpr TweenOps kPitch{"PitchTo", &CapturePitch, &ApplyPitch};
 
-Tween Make(AudioSource& source, const TweenOps& ops, float to, double duration) {
+Tween MakeAudioTween(AudioSource& source, const TweenOps& ops, float to, double duration) {
     TweenData tween;
     tween.ops = &ops;
     tween.target = &source;
@@ -48,10 +44,10 @@ Tween Make(AudioSource& source, const TweenOps& ops, float to, double duration) 
 } // namespace
 
 Tween VolumeTo(AudioSource& source, float volume, double duration) {
-    return Make(source, kVolume, volume, duration);
+    return MakeAudioTween(source, kVolume, volume, duration);
 }
 Tween PitchTo(AudioSource& source, float pitch, double duration) {
-    return Make(source, kPitch, pitch, duration);
+    return MakeAudioTween(source, kPitch, pitch, duration);
 }
 
 } // namespace rl

@@ -12,7 +12,7 @@ VirtualCamera& CameraOf(const TweenData& tween) {
     return static_cast<VirtualCamera&>(*tween.target);
 }
 
-bool Capture(TweenData& tween) {
+bool CaptureCameraPose(TweenData& tween) {
     const VirtualCamera& camera = CameraOf(tween);
     tween.from.vector = glm::vec4(camera.GetGameObject().Position(), 0.0f);
     tween.from.rotation = camera.GetGameObject().Rotation();
@@ -20,15 +20,14 @@ bool Capture(TweenData& tween) {
     return true;
 }
 
-void Apply(TweenData& tween, float amount, double) {
+void ApplyCameraPose(TweenData& tween, float amount, double) {
     VirtualCamera& camera = CameraOf(tween);
-    camera.GetGameObject().SetPosition(
-        glm::vec3(tween.from.vector + (tween.to.vector - tween.from.vector) * amount));
+    camera.GetGameObject().SetPosition(glm::vec3(MixVector(tween, amount)));
     camera.GetGameObject().SetRotation(glm::slerp(tween.from.rotation, tween.to.rotation, amount));
-    camera.SetFieldOfView(tween.from.scalar + (tween.to.scalar - tween.from.scalar) * amount);
+    camera.SetFieldOfView(MixScalar(tween, amount));
 }
 
-constexpr TweenOps kPose{"CameraPoseTo", &Capture, &Apply};
+constexpr TweenOps kPose{"CameraPoseTo", &CaptureCameraPose, &ApplyCameraPose};
 
 } // namespace
 

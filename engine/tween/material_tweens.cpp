@@ -13,25 +13,24 @@ MaterialValues& MaterialOf(const TweenData& tween) {
     return static_cast<MeshRenderer&>(*tween.target).MaterialAt(tween.part);
 }
 
-bool CaptureColor(TweenData& tween) {
+bool CaptureMaterialColor(TweenData& tween) {
     tween.from.vector = ColorVector(MaterialOf(tween).GetColor(tween.field));
     return true;
 }
 
-void ApplyColor(TweenData& tween, float amount, double) {
-    MaterialOf(tween).SetColor(
-        tween.field, VectorColor(tween.from.vector + (tween.to.vector - tween.from.vector) * amount));
+void ApplyMaterialColor(TweenData& tween, float amount, double) {
+    MaterialOf(tween).SetColor(tween.field, VectorColor(MixVector(tween, amount)));
 }
 
-void ApplyGradient(TweenData& tween, float amount, double) {
+void ApplyMaterialGradient(TweenData& tween, float amount, double) {
     MaterialOf(tween).SetColor(tween.field, tween.gradient.Evaluate(amount));
 }
 
-constexpr TweenOps kColor{"MaterialColorTo", &CaptureColor, &ApplyColor};
-constexpr TweenOps kGradient{"MaterialGradient", &CaptureColor, &ApplyGradient};
+constexpr TweenOps kMaterialColor{"MaterialColorTo", &CaptureMaterialColor, &ApplyMaterialColor};
+constexpr TweenOps kMaterialGradient{"MaterialGradient", &CaptureMaterialColor, &ApplyMaterialGradient};
 
-Tween Make(MeshRenderer& renderer, const TweenOps& ops, std::size_t part, std::string field, double duration,
-           TweenData tween) {
+Tween MakeMaterialTween(MeshRenderer& renderer, const TweenOps& ops, std::size_t part, std::string field,
+                        double duration, TweenData tween) {
     if (part >= renderer.PartCount()) {
         log::Error(&renderer, "tween {}: part {} is past the renderer's {} parts; no tween is made", ops.name,
                    part, renderer.PartCount());
@@ -58,14 +57,14 @@ Tween MaterialColorTo(MeshRenderer& renderer, std::size_t part, Color color, dou
                       std::string field) {
     TweenData tween;
     tween.to.vector = ColorVector(color);
-    return Make(renderer, kColor, part, std::move(field), duration, std::move(tween));
+    return MakeMaterialTween(renderer, kMaterialColor, part, std::move(field), duration, std::move(tween));
 }
 
 Tween MaterialGradient(MeshRenderer& renderer, std::size_t part, Gradient gradient, double duration,
                        std::string field) {
     TweenData tween;
     tween.gradient = std::move(gradient);
-    return Make(renderer, kGradient, part, std::move(field), duration, std::move(tween));
+    return MakeMaterialTween(renderer, kMaterialGradient, part, std::move(field), duration, std::move(tween));
 }
 
 } // namespace rl

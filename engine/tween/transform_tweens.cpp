@@ -15,8 +15,8 @@ GameObject& ObjectOf(const TweenData& tween) {
     return static_cast<GameObject&>(*tween.target);
 }
 
-glm::vec3 Mix(const TweenData& tween, float amount) {
-    return glm::vec3(tween.from.vector + (tween.to.vector - tween.from.vector) * amount);
+glm::vec3 Mix3(const TweenData& tween, float amount) {
+    return glm::vec3(MixVector(tween, amount));
 }
 
 glm::vec4 Vector(glm::vec3 v) {
@@ -44,9 +44,9 @@ bool CapturePosition(TweenData& tween) {
 template <Space space>
 void ApplyPosition(TweenData& tween, float amount, double) {
     if (space == Space::World)
-        ObjectOf(tween).SetPosition(Mix(tween, amount));
+        ObjectOf(tween).SetPosition(Mix3(tween, amount));
     else
-        ObjectOf(tween).SetLocalPosition(Mix(tween, amount));
+        ObjectOf(tween).SetLocalPosition(Mix3(tween, amount));
 }
 
 template <Space space>
@@ -57,7 +57,7 @@ bool CaptureEuler(TweenData& tween) {
 
 template <Space space>
 void ApplyEuler(TweenData& tween, float amount, double) {
-    SetRotation(ObjectOf(tween), space, glm::quat(Mix(tween, amount)));
+    SetRotation(ObjectOf(tween), space, glm::quat(Mix3(tween, amount)));
 }
 
 template <Space space>
@@ -77,7 +77,7 @@ bool CaptureScale(TweenData& tween) {
 }
 
 void ApplyScale(TweenData& tween, float amount, double) {
-    ObjectOf(tween).SetLocalScale(Mix(tween, amount));
+    ObjectOf(tween).SetLocalScale(Mix3(tween, amount));
 }
 
 // A spin's turn is its elapsed time times its speed, taken within one turn so that a long spin keeps
@@ -145,7 +145,7 @@ constexpr TweenOps kSpin{"Spin", &CaptureRotation<Space::World>, &ApplySpin<Spac
 constexpr TweenOps kSpinLocal{"Spin", &CaptureRotation<Space::Local>, &ApplySpin<Space::Local>};
 constexpr TweenOps kShake{"ShakeRotation", &CaptureRotation<Space::Local>, &ApplyShake};
 
-Tween Make(GameObject& object, const TweenOps& ops, double duration, TweenValues to) {
+Tween MakeTransformTween(GameObject& object, const TweenOps& ops, double duration, TweenValues to) {
     TweenData tween;
     tween.ops = &ops;
     tween.target = &object;
@@ -158,19 +158,22 @@ Tween Make(GameObject& object, const TweenOps& ops, double duration, TweenValues
 } // namespace
 
 Tween MoveTo(GameObject& object, glm::vec3 position, double duration, Space space) {
-    return Make(object, space == Space::World ? kMove : kMoveLocal, duration, {.vector = Vector(position)});
+    return MakeTransformTween(object, space == Space::World ? kMove : kMoveLocal, duration,
+                              {.vector = Vector(position)});
 }
 
 Tween RotateEulerTo(GameObject& object, glm::vec3 radians, double duration, Space space) {
-    return Make(object, space == Space::World ? kEuler : kEulerLocal, duration, {.vector = Vector(radians)});
+    return MakeTransformTween(object, space == Space::World ? kEuler : kEulerLocal, duration,
+                              {.vector = Vector(radians)});
 }
 
 Tween RotateTo(GameObject& object, glm::quat rotation, double duration, Space space) {
-    return Make(object, space == Space::World ? kRotate : kRotateLocal, duration, {.rotation = rotation});
+    return MakeTransformTween(object, space == Space::World ? kRotate : kRotateLocal, duration,
+                              {.rotation = rotation});
 }
 
 Tween ScaleTo(GameObject& object, glm::vec3 scale, double duration) {
-    return Make(object, kScale, duration, {.vector = Vector(scale)});
+    return MakeTransformTween(object, kScale, duration, {.vector = Vector(scale)});
 }
 
 Tween Spin(GameObject& object, glm::vec3 axis, float radiansPerSecond, Space space) {
@@ -192,7 +195,7 @@ Tween Spin(GameObject& object, glm::vec3 axis, float radiansPerSecond, Space spa
 }
 
 Tween ShakeRotation(GameObject& object, double duration, glm::vec3 strength, ShakeSettings settings) {
-    Tween tween = Make(object, kShake, duration, {.vector = Vector(strength)});
+    Tween tween = MakeTransformTween(object, kShake, duration, {.vector = Vector(strength)});
     if (TweenData* data = TweenSystem::Of(object.GetWorld()).Find(tween.Handle())) {
         data->vibrato = std::max(settings.vibrato, 1);
         data->randomness = std::clamp(settings.randomness, 0.0f, 180.0f) / 180.0f;

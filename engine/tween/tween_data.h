@@ -108,6 +108,14 @@ struct TweenData {
     bool dead = false;      // killed, completed or its target gone: swept when no callback runs
 };
 
+// The value `amount` of the way from `from` to `to` (beyond them outside 0..1).
+inline glm::vec4 MixVector(const TweenData& tween, float amount) {
+    return tween.from.vector + (tween.to.vector - tween.from.vector) * amount;
+}
+inline float MixScalar(const TweenData& tween, float amount) {
+    return tween.from.scalar + (tween.to.scalar - tween.from.scalar) * amount;
+}
+
 // Its target and the object it is linked to, where it has them, are still there.
 inline bool TargetsAlive(const TweenData& tween) {
     return (tween.targetId.IsNull() || object_table::IsAlive(tween.targetId)) &&

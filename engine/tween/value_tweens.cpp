@@ -11,7 +11,7 @@ bool CaptureFloat(TweenData& tween) {
 }
 
 void ApplyFloat(TweenData& tween, float amount, double) {
-    tween.setFloat(tween.from.scalar + (tween.to.scalar - tween.from.scalar) * amount);
+    tween.setFloat(MixScalar(tween, amount));
 }
 
 bool CaptureColor(TweenData& tween) {
@@ -20,7 +20,7 @@ bool CaptureColor(TweenData& tween) {
 }
 
 void ApplyColor(TweenData& tween, float amount, double) {
-    tween.setColor(VectorColor(tween.from.vector + (tween.to.vector - tween.from.vector) * amount));
+    tween.setColor(VectorColor(MixVector(tween, amount)));
 }
 
 bool CaptureNothing(TweenData&) {
