@@ -91,6 +91,11 @@ TEST_F(TargetTweensTest, PlacementsHalfWay) {
         {"short arc in the world",
          [](GameObject& o) { return RotateTo(o, glm::angleAxis(1.75f * kPi, kUp), 1.0); },
          [](const GameObject& o) { return SameTurn(o.Rotation(), glm::angleAxis(kPi / 8, kUp)); }},
+        {"turn by, from the parent's quarter turn",
+         [](GameObject& o) { return RotateTo(o, glm::angleAxis(kPi / 2, kRight), 1.0).SetRelative(); },
+         [](const GameObject& o) {
+             return SameTurn(o.Rotation(), glm::angleAxis(kPi / 2, kUp) * glm::angleAxis(kPi / 4, kRight));
+         }},
         {"scale",
          [](GameObject& o) {
              return ScaleTo(o, {3, 1, 5}, 1.0);

@@ -116,15 +116,18 @@ TEST_F(TweenTest, ATweenWhoseTargetIsDestroyedIsDroppedWithoutACall) {
     GameObject& owner = Build("Owner", [](GameObject&) {});
     MoveTo(crate, glm::vec3(10, 0, 0), 1.0).OnUpdate(Note("move")).OnComplete(Note("move done"));
     TweenValue(0.0f, 10.0f, 1.0).SetLink(owner).OnUpdate(Note("value")).OnComplete(Note("value done"));
+    GameObject& door = Build("Door", [](GameObject&) {});
+    MakeSequence(world).Append(MoveTo(door, glm::vec3(0, 5, 0), 1.0).OnUpdate(Note("door")));
     world.Step(0.25);
     calls.clear();
     world.Destroy(crate);
     world.Destroy(owner);
+    world.Destroy(door);
     world.Step(0.25); // they go at the end of this frame
     calls.clear();
     Frames(4, 0.25);
     EXPECT_TRUE(calls.empty());
-    EXPECT_EQ(Tweens().Count(), 0u);
+    EXPECT_EQ(Tweens().Count(), 0u); // the door's sequence too: it ran out its time without the door
     EXPECT_NEAR(value, 5.0f, 1e-4f);
 }
 
