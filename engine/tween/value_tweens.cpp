@@ -35,6 +35,12 @@ constexpr TweenOps kFloat{"TweenFloat", &CaptureFloat, &ApplyFloat};
 constexpr TweenOps kColor{"TweenColor", &CaptureColor, &ApplyColor};
 constexpr TweenOps kGradient{"TweenGradient", &CaptureNothing, &ApplyGradient};
 
+Tween StartValueTween(World& world, const TweenOps& ops, double duration, TweenData tween) {
+    tween.ops = &ops;
+    tween.duration = duration;
+    return TweenSystem::Of(world).Start(std::move(tween));
+}
+
 } // namespace
 
 glm::vec4 ColorVector(Color color) {
@@ -47,32 +53,26 @@ Color VectorColor(glm::vec4 vector) {
 Tween TweenFloat(World& world, std::function<float()> get, std::function<void(float)> set, float to,
                  double duration) {
     TweenData tween;
-    tween.ops = &kFloat;
     tween.getFloat = std::move(get);
     tween.setFloat = std::move(set);
     tween.to.scalar = to;
-    tween.duration = duration;
-    return TweenSystem::Of(world).Start(std::move(tween));
+    return StartValueTween(world, kFloat, duration, std::move(tween));
 }
 
 Tween TweenColor(World& world, std::function<Color()> get, std::function<void(Color)> set, Color to,
                  double duration) {
     TweenData tween;
-    tween.ops = &kColor;
     tween.getColor = std::move(get);
     tween.setColor = std::move(set);
     tween.to.vector = ColorVector(to);
-    tween.duration = duration;
-    return TweenSystem::Of(world).Start(std::move(tween));
+    return StartValueTween(world, kColor, duration, std::move(tween));
 }
 
 Tween TweenGradient(World& world, std::function<void(Color)> set, Gradient gradient, double duration) {
     TweenData tween;
-    tween.ops = &kGradient;
     tween.setColor = std::move(set);
     tween.gradient = std::move(gradient);
-    tween.duration = duration;
-    return TweenSystem::Of(world).Start(std::move(tween));
+    return StartValueTween(world, kGradient, duration, std::move(tween));
 }
 
 Tween DelayedCall(World& world, double delay, std::function<void()> callback) {
