@@ -7,6 +7,7 @@
 #include "engine/physics/bullet_physics.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/scene/world.h"
+#include "engine/tween/tween_system.h"
 #include "engine/video/video_system.h"
 
 #include <memory>
@@ -29,6 +30,7 @@ GlRenderer* RegisterWindowedSystems(World& world, const WindowOptions& options, 
     world.AddSystem(std::make_unique<CameraRig>());
     world.AddSystem(std::make_unique<VideoSystem>(world));
     world.AddSystem(std::make_unique<DesktopBrowser>());
+    world.AddSystem(std::make_unique<TweenSystem>(world));
     return &added;
 }
 
