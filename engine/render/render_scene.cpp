@@ -105,6 +105,9 @@ void RenderScene::RecordFixedStep() {
         if (const uint64_t version = object.WorldVersion(); version != entry.version) {
             entry.current = PlacementOf(object);
             entry.version = version;
+            // A cut made since `current` was last read (a teleport in FixedUpdate) starts afresh; one
+            // the last frame already drew where it was (a teleport in Update) blends on from there.
+            if (object.CutVersion() > entry.version) entry.previous = entry.current;
         }
     }
 }
