@@ -1,6 +1,7 @@
 #include "engine/windowed_systems.h"
 
 #include "engine/camera/camera_rig.h"
+#include "engine/core/log.h"
 #include "engine/device_systems.h"
 #include "engine/physics/bullet_physics.h"
 #include "engine/render/gl_renderer.h"
@@ -8,6 +9,10 @@
 #include "engine/video/video_system.h"
 
 #include <memory>
+
+#ifdef RIDGELINE_DEBUG_UI
+#include "engine/debug_ui/debug_ui.h"
+#endif
 
 namespace rl {
 
@@ -22,6 +27,15 @@ GlRenderer* RegisterWindowedSystems(World& world, const WindowOptions& options, 
     RegisterDeviceSystems(world);
     world.AddSystem(std::make_unique<CameraRig>());
     world.AddSystem(std::make_unique<VideoSystem>(world));
+#ifdef RIDGELINE_DEBUG_UI
+    // Last, so that it draws over everything else of the UI pass.
+    WindowSystem& shown = *world.FindSystem<WindowSystem>();
+    std::string why;
+    if (std::unique_ptr<DebugUi> debugUi = DebugUi::Create(shown, why))
+        world.AddSystem(std::move(debugUi));
+    else
+        log::Info(nullptr, "No debug UI: {}.", why);
+#endif
     return &added;
 }
 
