@@ -1,6 +1,7 @@
 #include "engine/windowed_systems.h"
 
 #include "engine/camera/camera_rig.h"
+#include "engine/core/log.h"
 #include "engine/device_systems.h"
 #include "engine/input/desktop_browser.h"
 #include "engine/input/input_system.h"
@@ -11,6 +12,10 @@
 #include "engine/video/video_system.h"
 
 #include <memory>
+
+#ifdef RIDGELINE_DEBUG_UI
+#include "engine/debug_ui/debug_ui.h"
+#endif
 
 namespace rl {
 
@@ -31,6 +36,15 @@ GlRenderer* RegisterWindowedSystems(World& world, const WindowOptions& options, 
     world.AddSystem(std::make_unique<VideoSystem>(world));
     world.AddSystem(std::make_unique<DesktopBrowser>());
     world.AddSystem(std::make_unique<TweenSystem>(world));
+#ifdef RIDGELINE_DEBUG_UI
+    // Last, so that it draws over everything else of the UI pass.
+    WindowSystem& shown = *world.FindSystem<WindowSystem>();
+    std::string why;
+    if (std::unique_ptr<DebugUi> debugUi = DebugUi::Create(shown, why))
+        world.AddSystem(std::move(debugUi));
+    else
+        log::Info(nullptr, "No debug UI: {}.", why);
+#endif
     return &added;
 }
 

@@ -198,6 +198,19 @@ GLuint UploadTexture(const ImageData& image) {
     return texture;
 }
 
+// A texture code fills, as the GPU has it: made with its first pixels, filled again (the same size)
+// or made anew (another size) only when they change.
+struct FilledGpuTexture {
+    GLuint id = 0;
+    int width = 0;
+    int height = 0;
+    uint64_t version = 0;
+};
+
+uint64_t KeyOf(TextureHandle texture) {
+    return uint64_t(texture.index) << 32 | texture.generation;
+}
+
 struct TextureKey {
     ObjectId owner;
     int index = -1;
@@ -276,6 +289,8 @@ struct GlRenderer::Gl {
 
     std::unordered_map<MeshSource, GpuMesh, MeshSourceHash> meshes;
     std::unordered_map<TextureKey, GLuint, TextureKeyHash> textures;
+    std::unordered_map<uint64_t, FilledGpuTexture> filledTextures; // by KeyOf their handle
+    GLuint white = 0;                                              // for a filled texture without pixels
     std::vector<DrawInstance> instances; // this frame's that may be seen, batch after batch
     std::vector<InstanceRange> seen;     // each batch's in the view, in full
     std::vector<InstanceRange> seenFar;  // and small enough there to draw coarsely
@@ -286,6 +301,7 @@ struct GlRenderer::Gl {
     std::vector<GpuMesh*> batchMeshes;  // this frame's batches' meshes; null for one that has gone
     std::vector<GpuMesh*> coarseMeshes; // and their coarse ones (the same for all but round primitives)
     std::size_t drawCalls = 0;
+    std::size_t filledUploads = 0;
 
     // The context has gone with everything made in it: nothing is left to delete.
     bool contextGone = false;
@@ -302,6 +318,9 @@ struct GlRenderer::Gl {
             DeleteMesh(gpu);
         for (auto& [key, texture] : textures)
             glDeleteTextures(1, &texture);
+        for (auto& [key, texture] : filledTextures)
+            glDeleteTextures(1, &texture.id);
+        glDeleteTextures(1, &white);
         DropSceneFramebuffer();
         glDeleteFramebuffers(1, &shadowFramebuffer);
         glDeleteTextures(1, &shadowMap);
@@ -394,6 +413,38 @@ struct GlRenderer::Gl {
         return textures[key] = UploadTexture(*source.image);
     }
 
+    // The GPU's copy of a texture code fills, brought up to its pixels' version: a video's picture
+    // goes up once per frame of the clip, however many frames the game draws it in.
+    GLuint FilledTextureFor(TextureHandle handle, const RenderSystem::FilledTexture* filled) {
+        if (!filled || filled->version == 0) return white;
+        FilledGpuTexture& gpu = filledTextures[KeyOf(handle)];
+        if (gpu.id != 0 && gpu.version == filled->version) return gpu.id;
+        const ImageData& pixels = filled->pixels;
+        if (gpu.id == 0) {
+            glGenTextures(1, &gpu.id);
+            glBindTexture(GL_TEXTURE_2D, gpu.id);
+            // No mipmaps: making them for each new picture would cost more than the picture.
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        }
+        glBindTexture(GL_TEXTURE_2D, gpu.id);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        if (gpu.width == pixels.width && gpu.height == pixels.height) {
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, pixels.width, pixels.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                            pixels.rgba.data());
+        } else {
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, pixels.width, pixels.height, 0, GL_RGBA,
+                         GL_UNSIGNED_BYTE, pixels.rgba.data());
+            gpu.width = pixels.width;
+            gpu.height = pixels.height;
+        }
+        gpu.version = filled->version;
+        ++filledUploads;
+        return gpu.id;
+    }
+
     // Points the mesh's instance inputs at the batch's instances.
     void PointInstances(std::size_t first) const {
         const auto base = first * sizeof(DrawInstance);
@@ -466,6 +517,7 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(WindowSystem& window, const GlRen
         billboardAttribute(shaders::kBillboardColor, offsetof(BillboardInstance, color));
         glBindVertexArray(0);
         gl->MakeShadowMap();
+        gl->white = UploadTexture({1, 1, {255, 255, 255, 255}});
         auto renderer = std::unique_ptr<GlRenderer>(new GlRenderer(window, std::move(gl)));
         const auto text = [](GLenum name) {
             const auto* value = reinterpret_cast<const char*>(glGetString(name));
@@ -566,7 +618,18 @@ std::size_t GlRenderer::GpuMeshCount() const {
 }
 
 std::size_t GlRenderer::GpuTextureCount() const {
-    return _gl->textures.size();
+    return _gl->textures.size() + _gl->filledTextures.size();
+}
+
+std::size_t GlRenderer::FilledTextureUploads() const {
+    return _gl->filledUploads;
+}
+
+void GlRenderer::OnTextureDestroyed(TextureHandle texture) {
+    if (const auto found = _gl->filledTextures.find(KeyOf(texture)); found != _gl->filledTextures.end()) {
+        if (!_lost) glDeleteTextures(1, &found->second.id);
+        _gl->filledTextures.erase(found);
+    }
 }
 
 void GlRenderer::OnMeshDestroyed(MeshHandle mesh) {
@@ -698,7 +761,8 @@ std::size_t GlRenderer::DrawFrame(const FrameDrawList& frame) {
     for (const auto& [distance, i] : gl.order) {
         const BatchKey& key = frame.batches[i].key;
         const bool lit = key.shader == MaterialShader::Lit;
-        const unsigned variant = (lit ? shaders::kLit : 0u) | (key.texture.image ? shaders::kTextured : 0u) |
+        const unsigned variant = (lit ? shaders::kLit : 0u) |
+                                 (key.texture.Textured() ? shaders::kTextured : 0u) |
                                  (lit && key.smoothness > 0.0f ? shaders::kSpecular : 0u) |
                                  (lit && shadows ? shaders::kShadowed : 0u);
         Program& program = gl.mesh[variant];
@@ -719,7 +783,12 @@ std::size_t GlRenderer::DrawFrame(const FrameDrawList& frame) {
         }
         program.Set("u_smoothness", std::clamp(key.smoothness, 0.0f, 1.0f));
         program.Set("u_tiling", key.tiling);
-        if (key.texture.image) glBindTexture(GL_TEXTURE_2D, gl.TextureFor(key.texture));
+        if (key.texture.image) {
+            glBindTexture(GL_TEXTURE_2D, gl.TextureFor(key.texture));
+        } else if (!key.texture.filled.IsNull()) {
+            glBindTexture(GL_TEXTURE_2D,
+                          gl.FilledTextureFor(key.texture.filled, FindFilledTexture(key.texture.filled)));
+        }
         gl.Draw(gl.seen[i], *gl.batchMeshes[i]);
         gl.Draw(gl.seenFar[i], *gl.coarseMeshes[i]);
     }

@@ -29,6 +29,11 @@ public:
     void DestroyMesh(MeshHandle mesh) override;
     void DrawMesh(MeshHandle mesh, const Pose& pose) override;
     void DrawBillboards(std::span<const Billboard> billboards) override;
+    TextureHandle CreateTexture() override;
+    void DestroyTexture(TextureHandle texture) override;
+    void SetTexturePixels(TextureHandle texture, int width, int height, std::span<const uint8_t> rgba,
+                          uint64_t version) override;
+    uint64_t TextureVersion(TextureHandle texture) const override;
     void SetCameraView(const CameraView& view) override;
     const CameraView& View() const override { return _view; }
     void SetRenderScale(float scale) override;
@@ -42,6 +47,8 @@ public:
 
     // Made through CreateMesh and not destroyed.
     std::size_t MeshCount() const { return _meshes.Size(); }
+    // Made through CreateTexture and not destroyed.
+    std::size_t TextureCount() const { return _textures.Size(); }
     // The last 3D pass as it was drawn.
     const FrameDrawList& LastFrame() const { return _frame; }
     // The backend's draw calls in the last 3D pass.
@@ -53,15 +60,24 @@ protected:
         MeshData data;
     };
 
+    struct FilledTexture {
+        ImageData pixels; // empty until given
+        uint64_t version = 0;
+    };
+
     // Draws the frame; answers the draw calls it took.
     virtual std::size_t DrawFrame(const FrameDrawList& frame) = 0;
     // A mesh made through CreateMesh has gone: the backend drops what it made of it.
     virtual void OnMeshDestroyed(MeshHandle /*mesh*/) {}
     const CreatedMesh* FindCreatedMesh(MeshHandle mesh) const { return _meshes.Find(mesh); }
+    // A texture made through CreateTexture has gone: likewise.
+    virtual void OnTextureDestroyed(TextureHandle /*texture*/) {}
+    const FilledTexture* FindFilledTexture(TextureHandle texture) const { return _textures.Find(texture); }
 
 private:
     RenderScene _scene;
     SlotMap<MeshHandle, CreatedMesh> _meshes;
+    SlotMap<TextureHandle, FilledTexture> _textures;
     std::vector<std::pair<MeshHandle, Pose>> _queuedMeshes;
     std::vector<Billboard> _queuedBillboards;
     CameraView _view = DefaultCameraView();
