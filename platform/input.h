@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace rl {
@@ -44,10 +45,24 @@ struct Pointer {
     PointerPhase phase = PointerPhase::Began;
 };
 
+// Typing, for the input field that has the keyboard: text as the system composed it (UTF-8, any
+// characters; the field decides what it takes) and the keys that edit it.
+enum class TextInputKind : uint8_t {
+    Characters, // `characters` were typed
+    Backspace,  // the character before the end is deleted
+    Submit,     // Enter: the entry is done
+};
+
+struct TextInput {
+    TextInputKind kind = TextInputKind::Characters;
+    std::string characters; // for Characters
+};
+
 struct InputState {
     std::array<float, static_cast<std::size_t>(InputAxis::Count)> axes{};
     std::array<ButtonState, static_cast<std::size_t>(InputButton::Count)> buttons{};
     std::vector<Pointer> pointers; // those down since the previous state, in the order they touched down
+    std::vector<TextInput> text;   // since the previous state, in the order typed
 
     float Axis(InputAxis axis) const { return axes[static_cast<std::size_t>(axis)]; }
     const ButtonState& Button(InputButton button) const { return buttons[static_cast<std::size_t>(button)]; }
