@@ -28,8 +28,7 @@ int32_t ScrollPageOnRelease(float offset, float velocity, float flickSpeed, floa
     const double at = std::clamp(static_cast<double>(offset) / viewportSize, 0.0, static_cast<double>(last));
     const auto before = static_cast<int32_t>(std::floor(at));
     const int32_t after = std::min(before + 1, last);
-    if (velocity >= flickSpeed && velocity > 0.0f)
-        return offset < ScrollPageOffset(after, contentSize, viewportSize) ? after : last;
+    if (velocity >= flickSpeed && velocity > 0.0f) return after;
     if (velocity <= -flickSpeed && velocity < 0.0f)
         return offset > ScrollPageOffset(before, contentSize, viewportSize) ? before
                                                                             : std::max(before - 1, 0);
