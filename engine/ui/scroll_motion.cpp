@@ -35,7 +35,7 @@ float DraggedScrollOffset(const ScrollAxisSettings& settings, float wanted, floa
 float DragVelocity(float previousVelocity, float offsetMoved, float deltaTime) {
     if (!(deltaTime > 0.0f)) return previousVelocity;
     const float now = offsetMoved / deltaTime;
-    return previousVelocity + (now - previousVelocity) * std::min(1.0f, deltaTime * 10.0f);
+    return previousVelocity + (now - previousVelocity) * std::min(1.0f, deltaTime * 20.0f);
 }
 
 ScrollAxisMotion StepReleasedScroll(const ScrollAxisSettings& settings, ScrollAxisMotion motion,

@@ -27,7 +27,8 @@ float ScrollMaxOffset(float contentSize, float viewportSize);
 float DraggedScrollOffset(const ScrollAxisSettings& settings, float wanted, float maxOffset,
                           float viewportSize);
 
-// The drag's speed, smoothed over the last frames so that a flick's last frame does not decide it.
+// The drag's speed, smoothed over the last few frames (about a twentieth of a second) so that a
+// flick's last frame alone does not decide it.
 float DragVelocity(float previousVelocity, float offsetMoved, float deltaTime);
 
 // One frame of the content on its own (no pointer holds it).
