@@ -160,7 +160,6 @@ WindowSystem::~WindowSystem() = default;
 
 void WindowSystem::OnFrameStart(World& world) {
     _events = {};
-    _input.text.clear();
     for (ButtonState& button : _input.buttons)
         button.pressed = button.released = false;
     // Pointers that ended in the previous state are gone from this one.
@@ -235,21 +234,11 @@ void WindowSystem::ReadEvents(World& world) {
             case SDL_SCANCODE_TAB:
                 Press(ButtonOf(_input, InputButton::NextVehicle), down);
                 break;
-            case SDL_SCANCODE_BACKSPACE:
-                if (down) _input.text.push_back({TextInputKind::Backspace, {}});
-                break;
-            case SDL_SCANCODE_RETURN:
-            case SDL_SCANCODE_KP_ENTER:
-                if (down && !event.key.repeat) _input.text.push_back({TextInputKind::Submit, {}});
-                break;
             default:
                 break;
             }
             break;
         }
-        case SDL_TEXTINPUT:
-            _input.text.push_back({TextInputKind::Characters, event.text.text});
-            break;
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.button == SDL_BUTTON_LEFT && _input.pointers.empty())
                 _input.pointers.push_back(

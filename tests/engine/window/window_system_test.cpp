@@ -11,7 +11,6 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -182,25 +181,6 @@ TEST_F(WindowSystemTest, KeysAndTheMouseBecomeTheInputState) {
     EXPECT_EQ(input.pointers[0].phase, PointerPhase::Ended);
     world.Step(kFrame);
     EXPECT_TRUE(input.pointers.empty()) << "an ended pointer is gone from the next state";
-}
-
-TEST_F(WindowSystemTest, TypingBecomesTheTextInputInOrder) {
-    SDL_Event typed{};
-    typed.type = SDL_TEXTINPUT;
-    std::snprintf(typed.text.text, sizeof typed.text.text, "%s", "4\xc3\xa9");
-    Push(typed);
-    PushKey(SDL_SCANCODE_BACKSPACE, true);
-    PushKey(SDL_SCANCODE_BACKSPACE, false);
-    PushKey(SDL_SCANCODE_RETURN, true);
-    world.Step(kFrame);
-    const std::vector<TextInput>& text = window->State().text;
-    ASSERT_EQ(text.size(), 3u);
-    EXPECT_EQ(text[0].kind, TextInputKind::Characters);
-    EXPECT_EQ(text[0].characters, "4\xc3\xa9");
-    EXPECT_EQ(text[1].kind, TextInputKind::Backspace);
-    EXPECT_EQ(text[2].kind, TextInputKind::Submit);
-    world.Step(kFrame);
-    EXPECT_TRUE(window->State().text.empty()) << "typing is one frame's";
 }
 
 TEST_F(WindowSystemTest, ResizesAndFullscreenAreReportedAndClosingQuits) {
