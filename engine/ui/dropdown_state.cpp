@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace rl {
+namespace rl::ui {
 
 int32_t ClampDropdownIndex(int32_t index, int32_t count) {
     if (count <= 0) return -1;
@@ -25,4 +25,4 @@ DropdownState DropdownAfterClick(DropdownState state, DropdownHit hit, int32_t o
     return state;
 }
 
-} // namespace rl
+} // namespace rl::ui

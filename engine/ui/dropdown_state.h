@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace rl {
+namespace rl::ui {
 
 // The selected index within a dropdown of `count` options: clamped to them, -1 when there are none.
 int32_t ClampDropdownIndex(int32_t index, int32_t count);
@@ -20,4 +20,4 @@ struct DropdownState {
 // there to click while the list is open.
 DropdownState DropdownAfterClick(DropdownState state, DropdownHit hit, int32_t option, int32_t count);
 
-} // namespace rl
+} // namespace rl::ui

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-namespace rl {
+namespace rl::ui {
 
 namespace {
 
@@ -110,4 +110,4 @@ std::string DescribeNumericEntryError(const NumericFormat& format, NumericEntryE
     return "";
 }
 
-} // namespace rl
+} // namespace rl::ui

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace rl {
+namespace rl::ui {
 
 enum class NumberKind : uint8_t { Integer, Decimal };
 
@@ -49,4 +49,4 @@ std::string FormatNumericValue(const NumericFormat& format, double value);
 // "not a number", "below 0", ...: for the field's error state.
 std::string DescribeNumericEntryError(const NumericFormat& format, NumericEntryError error);
 
-} // namespace rl
+} // namespace rl::ui

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace rl {
+namespace rl::ui {
 
 void SetNumericFieldValue(NumericFieldEdit& edit, const NumericFormat& format, double value) {
     if (!std::isfinite(value)) value = 0.0;
@@ -39,4 +39,4 @@ NumericFieldOutcome ApplyTextInput(NumericFieldEdit& edit, const NumericFormat& 
     return NumericFieldOutcome::Edited;
 }
 
-} // namespace rl
+} // namespace rl::ui

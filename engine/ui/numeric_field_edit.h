@@ -9,7 +9,7 @@
 
 #include <string>
 
-namespace rl {
+namespace rl::ui {
 
 struct NumericFieldEdit {
     std::string text;
@@ -26,4 +26,4 @@ enum class NumericFieldOutcome : uint8_t { Edited, Submitted, Refused };
 NumericFieldOutcome ApplyTextInput(NumericFieldEdit& edit, const NumericFormat& format,
                                    const TextInput& input);
 
-} // namespace rl
+} // namespace rl::ui

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace rl {
+namespace rl::ui {
 
 namespace {
 
@@ -89,4 +89,4 @@ float SmoothDampTowards(float current, float target, float& velocity, float smoo
     return next;
 }
 
-} // namespace rl
+} // namespace rl::ui

@@ -6,7 +6,7 @@
 
 #include <glm/glm.hpp>
 
-namespace rl {
+namespace rl::ui {
 
 struct ScrollAxisSettings {
     bool elastic = true;             // false: clamped at the edges
@@ -50,4 +50,4 @@ ScrollBarHandle ScrollBarHandleFor(float offset, float contentSize, float viewpo
 // the velocity.
 float SmoothDampTowards(float current, float target, float& velocity, float smoothTime, float deltaTime);
 
-} // namespace rl
+} // namespace rl::ui

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-namespace rl {
+namespace rl::ui {
 
 int32_t ScrollPageCount(float contentSize, float viewportSize) {
     if (!(viewportSize > 0.0f)) return 1;
@@ -43,4 +43,4 @@ float ScrollTween::Offset() const {
     return from + (to - from) * t * t * (3.0f - 2.0f * t);
 }
 
-} // namespace rl
+} // namespace rl::ui

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace rl {
+namespace rl::ui {
 
 // Pages of a viewport's length, the last one ending at the content's end; at least 1.
 int32_t ScrollPageCount(float contentSize, float viewportSize);
@@ -28,4 +28,4 @@ struct ScrollTween {
     float Offset() const;
 };
 
-} // namespace rl
+} // namespace rl::ui

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace rl {
+namespace rl::ui {
 
 namespace {
 
@@ -110,4 +110,4 @@ void SetNormalizedScrollPosition(ScrollState& state, const ScrollGeometry& geome
     }
 }
 
-} // namespace rl
+} // namespace rl::ui

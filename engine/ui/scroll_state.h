@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <glm/glm.hpp>
 
-namespace rl {
+namespace rl::ui {
 
 enum class ScrollAxis : uint8_t { Horizontal, Vertical };
 
@@ -57,4 +57,4 @@ void JumpToScrollPage(ScrollState& state, const ScrollGeometry& geometry, Scroll
 glm::vec2 NormalizedScrollPosition(const ScrollState& state, const ScrollGeometry& geometry);
 void SetNormalizedScrollPosition(ScrollState& state, const ScrollGeometry& geometry, glm::vec2 position);
 
-} // namespace rl
+} // namespace rl::ui

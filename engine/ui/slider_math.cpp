@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace rl {
+namespace rl::ui {
 
 namespace {
 
@@ -15,7 +15,8 @@ bool IsReversed(SliderDirection direction) {
     return direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
 }
 
-// Along the track's axis in the normalised frame (x for horizontal, y for vertical, growing up).
+// Along the track's axis in the normalised frame (x for horizontal, y for vertical, growing up),
+// from the track's start.
 float AlongAxis(SliderDirection direction, float normalized) {
     return IsReversed(direction) ? 1.0f - normalized : normalized;
 }
@@ -43,18 +44,10 @@ float SliderValueAt(const SliderRange& range, float normalized) {
     return ClampSliderValue(range, range.min + (range.max - range.min) * t);
 }
 
-float SliderNormalizedAtPoint(SliderDirection direction, glm::vec2 topLeft, glm::vec2 bottomRight,
-                              glm::vec2 point) {
-    float along = 0.0f;
-    float length = 0.0f;
-    if (IsVertical(direction)) {
-        // Screen y grows down; the track's normalised frame grows up.
-        along = bottomRight.y - point.y;
-        length = bottomRight.y - topLeft.y;
-    } else {
-        along = point.x - topLeft.x;
-        length = bottomRight.x - topLeft.x;
-    }
+float SliderNormalizedAtPoint(SliderDirection direction, const Rect& track, glm::vec2 point) {
+    const int axis = IsVertical(direction) ? 1 : 0;
+    const float along = point[axis] - track.min[axis];
+    const float length = track.max[axis] - track.min[axis];
     if (!(length > 0.0f) || !std::isfinite(along)) return 0.0f;
     return AlongAxis(direction, std::clamp(along / length, 0.0f, 1.0f));
 }
@@ -77,4 +70,4 @@ SliderSpan SliderHandleSpan(SliderDirection direction, float normalized) {
     return span;
 }
 
-} // namespace rl
+} // namespace rl::ui

@@ -1,12 +1,14 @@
 #pragma once
 // The arithmetic of a slider: its value within [min, max] (whole numbers when asked), the
 // normalised value (0 at the start of its track, 1 at the end) and where a pointer on its track
-// puts it. Screen coordinates grow right and down, as the pointers' do (platform/input.h).
+// puts it. The track is a rectangle in the slider's own frame, y up (rect_transform.h).
+
+#include "engine/ui/ui_rect.h"
 
 #include <cstdint>
 #include <glm/glm.hpp>
 
-namespace rl {
+namespace rl::ui {
 
 enum class SliderDirection : uint8_t { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 
@@ -30,14 +32,13 @@ float ClampSliderValue(const SliderRange& range, float value);
 float NormalizedSliderValue(const SliderRange& range, float value);
 float SliderValueAt(const SliderRange& range, float normalized);
 
-// The normalised value of a screen point on a track whose corners are `topLeft` and
-// `bottomRight` (pixels), clamped to [0, 1]. A track of no length gives 0.
-float SliderNormalizedAtPoint(SliderDirection direction, glm::vec2 topLeft, glm::vec2 bottomRight,
-                              glm::vec2 point);
+// The normalised value of a point (in the track's frame) on the track, clamped to [0, 1]. A track
+// of no length gives 0.
+float SliderNormalizedAtPoint(SliderDirection direction, const Rect& track, glm::vec2 point);
 
 // The fill covers the track from its start to the value; the handle sits at the value, across
 // the whole track.
 SliderSpan SliderFillSpan(SliderDirection direction, float normalized);
 SliderSpan SliderHandleSpan(SliderDirection direction, float normalized);
 
-} // namespace rl
+} // namespace rl::ui

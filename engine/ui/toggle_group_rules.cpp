@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace rl {
+namespace rl::ui {
 
 std::vector<bool> ApplyToggleRequest(std::vector<bool> states, std::size_t index, bool on, bool allowNone) {
     if (index >= states.size()) return states;
@@ -24,4 +24,4 @@ std::vector<bool> SettleToggleGroup(std::vector<bool> states, bool allowNone) {
     return states;
 }
 
-} // namespace rl
+} // namespace rl::ui

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <vector>
 
-namespace rl {
+namespace rl::ui {
 
 // The states of a group's toggles after toggle `index` asks to be `on`. A request the group
 // refuses (the last one on switching off where none is not allowed) leaves them as they were;
@@ -16,4 +16,4 @@ std::vector<bool> ApplyToggleRequest(std::vector<bool> states, std::size_t index
 // first of them on (or the first toggle); the others are turned off.
 std::vector<bool> SettleToggleGroup(std::vector<bool> states, bool allowNone);
 
-} // namespace rl
+} // namespace rl::ui

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace rl {
+namespace rl::ui {
 namespace {
 
 TEST(DropdownState, ClampsTheSelectedIndex) {
@@ -37,4 +37,4 @@ TEST(DropdownState, ClicksOpenSelectAndClose) {
 }
 
 } // namespace
-} // namespace rl
+} // namespace rl::ui

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace rl {
+namespace rl::ui {
 namespace {
 
 using E = NumericEntryError;
@@ -93,4 +93,4 @@ TEST(NumericEntry, FormattedValuesReadBack) {
 }
 
 } // namespace
-} // namespace rl
+} // namespace rl::ui

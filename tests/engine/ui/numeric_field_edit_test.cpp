@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace rl {
+namespace rl::ui {
 namespace {
 
 TextInput Typed(std::string characters) {
@@ -80,4 +80,4 @@ TEST(NumericFieldEdit, SaysWhatEachInputDid) {
 }
 
 } // namespace
-} // namespace rl
+} // namespace rl::ui

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace rl {
+namespace rl::ui {
 namespace {
 
 TEST(ScrollMotion, DragsElasticallyPastTheEdges) {
@@ -117,4 +117,4 @@ TEST(ScrollPaging, TweenEasesToItsTarget) {
 }
 
 } // namespace
-} // namespace rl
+} // namespace rl::ui

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace rl {
+namespace rl::ui {
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
@@ -103,4 +103,4 @@ TEST(ScrollState, PagingSnapsOnReleaseAndJumps) {
 }
 
 } // namespace
-} // namespace rl
+} // namespace rl::ui

@@ -4,7 +4,7 @@
 
 #include <limits>
 
-namespace rl {
+namespace rl::ui {
 namespace {
 
 constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
@@ -38,9 +38,8 @@ TEST(SliderMath, MapsBetweenValueAndNormalized) {
 }
 
 TEST(SliderMath, PointOnTrackGivesNormalizedValue) {
-    // A track from (100, 50) to (300, 150) on screen.
-    const glm::vec2 topLeft{100, 50};
-    const glm::vec2 bottomRight{300, 150};
+    // A track from (100, 50) to (300, 150), y up.
+    const Rect track{{100, 50}, {300, 150}};
     struct Case {
         SliderDirection direction;
         glm::vec2 point;
@@ -49,15 +48,16 @@ TEST(SliderMath, PointOnTrackGivesNormalizedValue) {
     const Case cases[] = {
         {SliderDirection::LeftToRight, {150, 100}, 0.25f}, {SliderDirection::LeftToRight, {50, 100}, 0.0f},
         {SliderDirection::LeftToRight, {400, 0}, 1.0f},    {SliderDirection::RightToLeft, {150, 100}, 0.75f},
-        {SliderDirection::BottomToTop, {0, 125}, 0.25f},   {SliderDirection::TopToBottom, {0, 125}, 0.75f},
-        {SliderDirection::BottomToTop, {0, 20}, 1.0f},     {SliderDirection::LeftToRight, {kNan, 100}, 0.0f},
+        {SliderDirection::BottomToTop, {0, 75}, 0.25f},    {SliderDirection::TopToBottom, {0, 75}, 0.75f},
+        {SliderDirection::BottomToTop, {0, 200}, 1.0f},    {SliderDirection::TopToBottom, {0, 20}, 1.0f},
+        {SliderDirection::LeftToRight, {kNan, 100}, 0.0f},
     };
     for (const Case& c : cases)
-        EXPECT_FLOAT_EQ(SliderNormalizedAtPoint(c.direction, topLeft, bottomRight, c.point), c.expected)
+        EXPECT_FLOAT_EQ(SliderNormalizedAtPoint(c.direction, track, c.point), c.expected)
             << static_cast<int>(c.direction) << " at " << c.point.x << "," << c.point.y;
     // A track of no length has no position along it.
-    EXPECT_FLOAT_EQ(SliderNormalizedAtPoint(SliderDirection::LeftToRight, topLeft, {100, 150}, {120, 100}),
-                    0.0f);
+    EXPECT_FLOAT_EQ(
+        SliderNormalizedAtPoint(SliderDirection::LeftToRight, {{100, 50}, {100, 150}}, {120, 100}), 0.0f);
 }
 
 TEST(SliderMath, FillAndHandleFollowTheValueFromTheStartEdge) {
@@ -85,4 +85,4 @@ TEST(SliderMath, FillAndHandleFollowTheValueFromTheStartEdge) {
 }
 
 } // namespace
-} // namespace rl
+} // namespace rl::ui

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace rl {
+namespace rl::ui {
 namespace {
 
 TEST(ToggleGroupRules, OneOnAtATime) {
@@ -39,4 +39,4 @@ TEST(ToggleGroupRules, SettlesDesignerStates) {
 }
 
 } // namespace
-} // namespace rl
+} // namespace rl::ui
