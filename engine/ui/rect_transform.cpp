@@ -96,9 +96,15 @@ Rect RectTransform::ScreenRect() const {
 }
 
 bool RectTransform::ContainsScreenPoint(glm::vec2 screen) const {
-    if (!_canvas || !_invertible) return false;
+    const std::optional<glm::vec2> point = ScreenToLocal(screen);
+    return point && _localRect.Contains(*point);
+}
+
+std::optional<glm::vec2> RectTransform::ScreenToLocal(glm::vec2 screen) const {
+    if (!_canvas || !_invertible) return std::nullopt;
     const std::optional<glm::vec2> point = _canvas->ScreenToCanvas(screen);
-    return point && _localRect.Contains(_canvasToLocal.Apply(*point));
+    if (!point) return std::nullopt;
+    return _canvasToLocal.Apply(*point);
 }
 
 void RectTransform::MarkLayoutDirty() {

@@ -25,6 +25,7 @@
 
 #include <array>
 #include <glm/glm.hpp>
+#include <optional>
 #include <vector>
 
 namespace rl::ui {
@@ -64,6 +65,10 @@ public:
     // Whether the screen point (pixels) is inside the rectangle; never for an element whose scale
     // is zero (it has no inside), or one on no canvas.
     bool ContainsScreenPoint(glm::vec2 screen) const;
+    // The point of the element's own frame (canvas units, its pivot at the origin) under a screen
+    // point; nothing where ContainsScreenPoint could not tell (no canvas, no inside, a ray that
+    // misses a world-space canvas).
+    std::optional<glm::vec2> ScreenToLocal(glm::vec2 screen) const;
     // The root canvas it is laid out on, or null until it is on one.
     Canvas* GetCanvas() const { return _canvas; }
 

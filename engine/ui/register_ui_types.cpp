@@ -3,11 +3,17 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/dropdown.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/image.h"
 #include "engine/ui/layout_group.h"
+#include "engine/ui/numeric_input_field.h"
 #include "engine/ui/pointer_events.h"
+#include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_view.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/toggle.h"
 
 namespace rl::ui {
 
@@ -33,6 +39,17 @@ void RegisterUiTypes() {
     // "Image" is the imported picture's asset type; the UI element that draws one is UiImage.
     DefineType<Image>("UiImage");
     DefineType<Button>("Button");
+    DefineType<RectMask>("RectMask");
+    DefineEnum<SliderDirection>(
+        "SliderDirection", {{"LeftToRight", 0}, {"RightToLeft", 1}, {"BottomToTop", 2}, {"TopToBottom", 3}});
+    DefineEnum<NumberKind>("NumberKind", {{"Integer", 0}, {"Decimal", 1}});
+    DefineType<ToggleGroup>("ToggleGroup");
+    DefineType<Toggle>("Toggle");
+    DefineType<Slider>("Slider");
+    DefineType<ScrollView>("ScrollView");
+    DefineType<NumericInputField>("NumericInputField");
+    DefineType<Dropdown>("Dropdown");
+    DefineType<DropdownItem>("DropdownItem");
     DefineType<LayoutGroup>("LayoutGroup");
     DefineType<LinearLayoutGroup>("LinearLayoutGroup");
     DefineType<HorizontalLayoutGroup>("HorizontalLayoutGroup");

@@ -8,6 +8,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout_group.h"
 #include "engine/ui/pointer_events.h"
+#include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform.h"
 
 #include <algorithm>
@@ -16,6 +17,16 @@
 
 namespace rl::ui {
 namespace {
+
+// A clip rectangle (min x, min y, max x, max y) cut down to the part inside `rect`.
+glm::vec4 ClipInside(const glm::vec4& clip, const Rect& rect) {
+    return {std::max(clip.x, rect.min.x), std::max(clip.y, rect.min.y), std::min(clip.z, rect.max.x),
+            std::min(clip.w, rect.max.y)};
+}
+
+bool InsideClip(const glm::vec4& clip, glm::vec2 point) {
+    return point.x >= clip.x && point.y >= clip.y && point.x <= clip.z && point.y <= clip.w;
+}
 
 // The turn about z of a rotation (exact for a rotation about z alone, which is what UI elements
 // have).
@@ -157,6 +168,7 @@ void UiSystem::CollectTrees() {
                 node.group = group;
             if (auto* layout = next.object->GetComponent<LayoutGroup>(); layout && layout->Enabled())
                 node.layout = layout;
+            if (auto* mask = next.object->GetComponent<RectMask>(); mask && mask->Enabled()) node.mask = true;
             const int index = int(tree.nodes.size());
             tree.nodes.push_back(node);
             for (std::size_t i = next.object->ChildCount(); i-- > 0;)
@@ -266,6 +278,7 @@ void UiSystem::LayoutTree(Tree& tree, World& world) {
         rect._localToCanvas = parent.rect->_localToCanvas * local;
         rect._invertible = Invert(rect._localToCanvas, rect._canvasToLocal);
         rect._canvas = &canvas;
+        node.clip = parent.mask ? ClipInside(parent.clip, parent.rect->ScreenRect()) : parent.clip;
     }
 }
 
@@ -275,6 +288,7 @@ UiSystem::Hit UiSystem::HitTest(glm::vec2 screen) const {
         if (!point) continue;
         for (auto node = tree->nodes.rbegin(); node != tree->nodes.rend(); ++node) {
             if (!node->graphic || !node->graphic->RaycastTarget() || !node->state.blocksRaycasts) continue;
+            if (!InsideClip(node->clip, screen)) continue;
             const RectTransform& rect = *node->rect;
             if (!rect._invertible || !rect._localRect.Contains(rect._canvasToLocal.Apply(*point))) continue;
             return {&rect.GetGameObject(), node->state.interactable};
@@ -418,12 +432,11 @@ void UiSystem::BuildDrawList() {
     _drawList.screenWidth = _screen.x;
     _drawList.screenHeight = _screen.y;
     _drawList.quads.clear();
-    const glm::vec4 noClip{-1e9f, -1e9f, 1e9f, 1e9f};
     for (const Tree& tree : _trees)
         for (const Node& node : tree.nodes) {
             if (!node.graphic || !(node.state.alpha > 0.0f)) continue;
             const RectTransform& rect = *node.rect;
-            GraphicPainter painter(rect._localRect, rect._localToCanvas, node.state.alpha, noClip,
+            GraphicPainter painter(rect._localRect, rect._localToCanvas, node.state.alpha, node.clip,
                                    _drawList.quads, *tree.canvas);
             node.graphic->Populate(painter);
         }

@@ -88,7 +88,11 @@ private:
         Graphic* graphic = nullptr;
         CanvasGroup* group = nullptr;
         LayoutGroup* layout = nullptr;
-        GroupState state; // combined over the node, at the last layout
+        bool mask = false; // a RectMask clips the descendants
+        GroupState state;  // combined over the node, at the last layout
+        // Where the masks above it let it be drawn and hit, in screen pixels (min x, min y, max x,
+        // max y), at the last layout.
+        glm::vec4 clip{-1e9f, -1e9f, 1e9f, 1e9f};
     };
     struct Tree {
         Canvas* canvas = nullptr;

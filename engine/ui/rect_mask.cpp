@@ -1,0 +1,15 @@
+#include "engine/ui/rect_mask.h"
+
+#include "engine/ui/ui_system.h"
+
+namespace rl::ui {
+
+void RectMask::OnEnable() {
+    if (UiSystem* system = FindUiSystem(*this)) system->MarkStructureDirty();
+}
+
+void RectMask::OnDisable() {
+    if (UiSystem* system = FindUiSystem(*this)) system->MarkStructureDirty();
+}
+
+} // namespace rl::ui
