@@ -65,6 +65,7 @@ void Slider::PlaceFillAndHandle() {
     if (RectTransform* handle = _handleRect.Get()) {
         const SliderSpan span = SliderHandleSpan(_direction, t);
         handle->SetAnchors(span.min, span.max);
+        handle->SetPivot({0.5f, 0.5f});
         handle->SetAnchoredPosition({0.0f, 0.0f});
     }
 }

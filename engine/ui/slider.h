@@ -9,9 +9,9 @@
 // TopToBottom. A press on the slider moves the value to the press at once; a drag moves it with the
 // pointer, wherever the pointer goes (clamped to the ends). The fill and the handle are children of
 // the slider: the fill stretches from the minimum's edge to the value (its anchors are set, its
-// position and size delta made 0), the handle sits at the value across the slider (its anchors set,
-// its position 0, its size delta kept: the handle's width along the slider). ValueChanged is raised
-// once for each change of the value, with the new one.
+// position and size delta made 0), the handle is centred on the value across the slider (its anchors
+// set, its pivot centred, its position 0, its size delta kept: the handle's width along the slider).
+// ValueChanged is raised once for each change of the value, with the new one.
 //
 // Designer data: `_maxValue` below `_minValue`, a `_value` outside them or, with whole numbers, one
 // that is not whole, is a load error naming the field. A slider that is not interactable ignores
