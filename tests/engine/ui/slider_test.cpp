@@ -15,8 +15,8 @@ using ui::Slider;
 // A slider 200 wide and 40 high at (100, 100) of the canvas, its fill and handle inside.
 std::string SliderElement(const std::string& fields) {
     return Element("Slider", 100, 100, 200, 40,
-                   kImage + R"(, {"type": "Slider", "fields": {"_fillRect": {"ref": "fillRect"},
-                       "_handleRect": {"ref": "handleRect"}, )" +
+                   kImage + R"(, {"type": "Slider", "fields": {"_fillRect": {"ref": "FillRect"},
+                       "_handleRect": {"ref": "HandleRect"}, )" +
                        fields + "}}",
                    Element("Fill", 0, 0, 0, 0, R"({"type": "UiImage"})") + "," +
                        Element("Handle", 0, 0, 20, 0, kImage));
@@ -25,17 +25,7 @@ std::string SliderElement(const std::string& fields) {
 class SliderTest : public WidgetWorld {
 protected:
     Slider& LoadSlider(const std::string& fields) {
-        // The fill's and handle's RectTransforms need ids to be referred to.
-        std::string element = SliderElement(fields);
-        for (const char* name : {"Fill", "Handle"}) {
-            const std::string from =
-                fmt::format(R"("id": "{}", "components": [{{"type": "RectTransform")", name);
-            const std::string to =
-                fmt::format(R"("id": "{}", "components": [{{"type": "RectTransform", "id": "{}Rect")", name,
-                            name == std::string("Fill") ? "fill" : "handle");
-            element.replace(element.find(from), from.size(), to);
-        }
-        Load(element);
+        Load(SliderElement(fields));
         Slider& slider = Find<Slider>("Slider");
         slider.ValueChanged().Subscribe([this](float value) { values.push_back(value); });
         return slider;

@@ -26,13 +26,15 @@ namespace rl::test {
 
 inline constexpr double kUiFrame = 1.0 / 60.0;
 
-// An element whose bottom-left corner is at (x, y) of its parent, in canvas units, `w` by `h`.
+// An element whose bottom-left corner is at (x, y) of its parent, in canvas units, `w` by `h`; the
+// object's id is its name, its RectTransform's the name and "Rect".
 inline std::string Element(const std::string& name, float x, float y, float w, float h,
                            const std::string& components = "", const std::string& children = "") {
-    return fmt::format(R"({{"name": "{}", "id": "{}", "components": [{{"type": "RectTransform", "fields": {{
+    return fmt::format(
+        R"({{"name": "{}", "id": "{}", "components": [{{"type": "RectTransform", "id": "{}Rect", "fields": {{
         "_anchorMin": [0, 0], "_anchorMax": [0, 0], "_pivot": [0, 0], "_anchoredPosition": [{}, {}],
         "_sizeDelta": [{}, {}]}}}}{}{}], "children": [{}]}})",
-                       name, name, x, y, w, h, components.empty() ? "" : ", ", components, children);
+        name, name, name, x, y, w, h, components.empty() ? "" : ", ", components, children);
 }
 
 inline const std::string kImage = R"({"type": "UiImage"})";
