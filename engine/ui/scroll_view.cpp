@@ -76,7 +76,8 @@ std::optional<glm::vec2> ScrollView::DragPoint(glm::vec2 screen) const {
 }
 
 void ScrollView::OnBeginDrag(const PointerEventData& event) {
-    const std::optional<glm::vec2> point = DragPoint(event.position);
+    // From where the pointer went down: the content stays under the finger, drag threshold and all.
+    const std::optional<glm::vec2> point = DragPoint(event.pressPosition);
     if (!point || _state.dragging) return;
     BeginScrollDrag(_state, *point);
     _lastDragPoint = *point;
