@@ -7,8 +7,7 @@
 //
 // The options are text keys. A click on the dropdown opens its list (`_list`, an element that is
 // shown only while open, made as high as its options: with its pivot at its top it grows down) and a
-// second click
-// closes it. The list has a row for each option, made as it first opens (and again when the
+// second click closes it. The list has a row for each option, made as it first opens (and again when the
 // options change): an element of `_itemHeight` canvas units across the list, drawn in `_itemColor`,
 // carrying a DropdownItem. A click on a row selects its option and closes the list; a press anywhere
 // outside the dropdown and its list closes it with nothing selected (that press still goes on to

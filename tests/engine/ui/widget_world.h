@@ -7,6 +7,7 @@
 #include "engine/assets/template.h"
 #include "engine/core/type_info.h"
 #include "engine/headless_systems.h"
+#include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
 #include "engine/storage/memory_key_value_store.h"
