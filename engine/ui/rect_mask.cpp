@@ -12,4 +12,8 @@ void RectMask::OnDisable() {
     if (UiSystem* system = FindUiSystem(*this)) system->MarkStructureDirty();
 }
 
+void RectMask::Reflect(TypeBuilder<RectMask>& t) {
+    t.Base<Component>().UniquePerObject();
+}
+
 } // namespace rl::ui

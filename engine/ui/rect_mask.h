@@ -1,8 +1,7 @@
 #pragma once
-// RectMask: the element's rectangle clips what is under it. Its descendants are drawn only inside
-// it (the clip rectangle of their quads in the draw list, on screen) and take pointers only there,
-// so that a scroll view's content scrolled out of its viewport is neither seen nor pressed. Masks
-// inside one another clip to where they overlap. The element itself is not clipped by its own mask.
+// RectMask: its element's rectangle clips its descendants (a scroll view's content): what lies
+// outside it is neither drawn nor hit. The element itself is not clipped. Masks inside masks clip
+// to both. A turned mask clips to its bounds on screen.
 //
 //     {"type": "RectMask"}
 
@@ -13,7 +12,7 @@ namespace rl::ui {
 
 class RectMask final : public Component {
 public:
-    static void Reflect(TypeBuilder<RectMask>& t) { t.Base<Component>(); }
+    static void Reflect(TypeBuilder<RectMask>& t);
 
 protected:
     void OnEnable() override;

@@ -95,16 +95,16 @@ Rect RectTransform::ScreenRect() const {
     return Bounds(ScreenCorners());
 }
 
-bool RectTransform::ContainsScreenPoint(glm::vec2 screen) const {
-    const std::optional<glm::vec2> point = ScreenToLocal(screen);
-    return point && _localRect.Contains(*point);
-}
-
 std::optional<glm::vec2> RectTransform::ScreenToLocal(glm::vec2 screen) const {
     if (!_canvas || !_invertible) return std::nullopt;
     const std::optional<glm::vec2> point = _canvas->ScreenToCanvas(screen);
     if (!point) return std::nullopt;
     return _canvasToLocal.Apply(*point);
+}
+
+bool RectTransform::ContainsScreenPoint(glm::vec2 screen) const {
+    const std::optional<glm::vec2> local = ScreenToLocal(screen);
+    return local && _localRect.Contains(*local);
 }
 
 void RectTransform::MarkLayoutDirty() {
@@ -133,9 +133,11 @@ void RectTransform::Reflect(TypeBuilder<RectTransform>& t) {
 }
 
 void RectTransform::CheckLoaded(std::vector<ContentProblem>& problems) {
+    const std::size_t before = problems.size();
     CheckUnit("/_anchorMin", _anchorMin, problems);
     CheckUnit("/_anchorMax", _anchorMax, problems);
-    if (_anchorMax.x < _anchorMin.x || _anchorMax.y < _anchorMin.y)
+    // Their order means something only once both are in range.
+    if (problems.size() == before && (_anchorMax.x < _anchorMin.x || _anchorMax.y < _anchorMin.y))
         problems.push_back(
             {"/_anchorMax", fmt::format("expected anchors at or above _anchorMin [{}, {}], found [{}, {}]",
                                         _anchorMin.x, _anchorMin.y, _anchorMax.x, _anchorMax.y)});

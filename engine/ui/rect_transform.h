@@ -62,13 +62,12 @@ public:
     Rect ScreenRect() const;
     // From the element's frame to the canvas's, in canvas units.
     const Affine2& LocalToCanvas() const { return _localToCanvas; }
-    // Whether the screen point (pixels) is inside the rectangle; never for an element whose scale
-    // is zero (it has no inside), or one on no canvas.
-    bool ContainsScreenPoint(glm::vec2 screen) const;
-    // The point of the element's own frame (canvas units, its pivot at the origin) under a screen
-    // point; nothing where ContainsScreenPoint could not tell (no canvas, no inside, a ray that
-    // misses a world-space canvas).
+    // The screen point (pixels) in the element's frame (canvas units, the pivot at the origin): where
+    // a slider's handle goes under the pointer. Nothing for an element whose scale is zero (it has no
+    // inside), one on no canvas, or a point whose ray misses a world-space canvas.
     std::optional<glm::vec2> ScreenToLocal(glm::vec2 screen) const;
+    // Whether the screen point is inside the rectangle; never when ScreenToLocal has nothing.
+    bool ContainsScreenPoint(glm::vec2 screen) const;
     // The root canvas it is laid out on, or null until it is on one.
     Canvas* GetCanvas() const { return _canvas; }
 

@@ -18,16 +18,6 @@
 namespace rl::ui {
 namespace {
 
-// A clip rectangle (min x, min y, max x, max y) cut down to the part inside `rect`.
-glm::vec4 ClipInside(const glm::vec4& clip, const Rect& rect) {
-    return {std::max(clip.x, rect.min.x), std::max(clip.y, rect.min.y), std::min(clip.z, rect.max.x),
-            std::min(clip.w, rect.max.y)};
-}
-
-bool InsideClip(const glm::vec4& clip, glm::vec2 point) {
-    return point.x >= clip.x && point.y >= clip.y && point.x <= clip.z && point.y <= clip.w;
-}
-
 // The turn about z of a rotation (exact for a rotation about z alone, which is what UI elements
 // have).
 float AngleAboutZ(const glm::quat& q) {
@@ -61,42 +51,59 @@ Rect AnchoredRect(const RectTransform& rect, const Rect& parent) {
     return {min, min + size};
 }
 
+Ref<Component> RefOrNull(Component* component) {
+    return component ? RefTo(*component) : Ref<Component>{};
+}
+
+} // namespace
+
 template <class Handler>
-Component* NearestHandler(GameObject* object) {
+Component* UiSystem::NearestHandler(GameObject* object) const {
     for (; object; object = object->Parent()) {
-        if (!object->ActiveInHierarchy()) continue;
+        if (!object->ActiveInHierarchy() || Destroying(object)) continue;
         for (std::size_t i = 0; i < object->ComponentCount(); ++i) {
             Component& component = object->ComponentAt(i);
-            if (component.IsActiveAndEnabled() && dynamic_cast<Handler*>(&component)) return &component;
+            if (component.IsActiveAndEnabled() && !Destroying(&component) &&
+                dynamic_cast<Handler*>(&component))
+                return &component;
         }
     }
     return nullptr;
 }
 
 template <class Handler, class F>
-void Send(World& world, Component* target, const char* callback, F&& f) {
-    if (!target || !target->IsActiveAndEnabled()) return;
+void UiSystem::Send(World& world, Component* target, const char* callback, F&& f) const {
+    // A handler deactivated, disabled or destroyed by an earlier one hears nothing more.
+    if (!target || !target->IsActiveAndEnabled() || Destroying(target) ||
+        Destroying(&target->GetGameObject()))
+        return;
     auto* handler = dynamic_cast<Handler*>(target);
     if (!handler) return;
     world.InvokeCallback(*target, callback, [&] { f(*handler); });
 }
 
-// Every component of `object` that is a Handler, as they are now.
 template <class Handler, class F>
-void SendToObject(World& world, GameObject* object, const char* callback, F&& f) {
+void UiSystem::SendToObject(World& world, GameObject* object, const char* callback, F&& f) const {
     if (!object) return;
-    std::vector<Component*> targets;
+    // The object's handlers as they are now: one of them may add or remove components.
+    std::vector<Ref<Component>> targets;
     for (std::size_t i = 0; i < object->ComponentCount(); ++i)
-        if (dynamic_cast<Handler*>(&object->ComponentAt(i))) targets.push_back(&object->ComponentAt(i));
-    for (Component* target : targets)
-        Send<Handler>(world, target, callback, f);
+        if (dynamic_cast<Handler*>(&object->ComponentAt(i))) targets.push_back(RefTo(object->ComponentAt(i)));
+    for (const Ref<Component>& target : targets)
+        Send<Handler>(world, target.Get(), callback, f);
 }
 
-Ref<Component> RefOrNull(Component* component) {
-    return component ? RefTo(*component) : Ref<Component>{};
+void UiSystem::OnDestroyRequested(World& /*world*/, Object& object) {
+    _destroying.insert(&object);
+    MarkStructureDirty();
 }
 
-} // namespace
+void UiSystem::OnFrameEnd(World& world) {
+    _destroying.clear();
+    // The frame's destroys have freed what the trees may still point to: they are collected again
+    // now, so that a hit test between frames meets only what is there.
+    if (_structureDirty) LayoutNow(world);
+}
 
 UiSystem* FindUiSystem(const Component& component) {
     return component.GetWorld().FindSystem<UiSystem>();
@@ -151,31 +158,51 @@ void UiSystem::CollectTrees() {
         struct Pending {
             GameObject* object;
             int parent;
+            std::size_t siblingIndex;
         };
-        std::vector<Pending> stack{{&canvas->GetGameObject(), -1}};
+        std::vector<Pending> stack{{&canvas->GetGameObject(), -1, 0}};
         while (!stack.empty()) {
             const Pending next = stack.back();
             stack.pop_back();
-            if (!next.object->ActiveInHierarchy()) continue;
+            if (!next.object->ActiveInHierarchy() || Destroying(next.object)) continue;
             auto* rect = next.object->GetComponent<RectTransform>();
-            if (!rect || !rect->Enabled()) continue;
+            if (!rect || !rect->Enabled() || Destroying(rect)) continue;
             Node node;
             node.rect = rect;
             node.parent = next.parent;
-            if (auto* graphic = next.object->GetComponent<Graphic>(); graphic && graphic->Enabled())
-                node.graphic = graphic;
-            if (auto* group = next.object->GetComponent<CanvasGroup>(); group && group->Enabled())
-                node.group = group;
-            if (auto* layout = next.object->GetComponent<LayoutGroup>(); layout && layout->Enabled())
-                node.layout = layout;
-            if (auto* mask = next.object->GetComponent<RectMask>(); mask && mask->Enabled()) node.mask = true;
+            node.siblingIndex = next.siblingIndex;
+            node.siblingCount = next.object->Parent() ? next.object->Parent()->ChildCount() : 0;
+            const auto usable = [&](auto* component) {
+                return component && component->Enabled() && !Destroying(component) ? component : nullptr;
+            };
+            node.graphic = usable(next.object->GetComponent<Graphic>());
+            node.group = usable(next.object->GetComponent<CanvasGroup>());
+            node.layout = usable(next.object->GetComponent<LayoutGroup>());
+            node.mask = usable(next.object->GetComponent<RectMask>());
             const int index = int(tree.nodes.size());
             tree.nodes.push_back(node);
             for (std::size_t i = next.object->ChildCount(); i-- > 0;)
-                stack.push_back({&next.object->Child(i), index});
+                stack.push_back({&next.object->Child(i), index, i});
         }
-        tree.versions.assign(tree.nodes.size(), 0);
+        // A canvas being destroyed, or without its own RectTransform enabled, has no tree.
+        if (tree.nodes.empty())
+            _trees.pop_back();
+        else
+            tree.versions.assign(tree.nodes.size(), 0);
     }
+}
+
+bool UiSystem::TreesMatchHierarchy() const {
+    for (const Tree& tree : _trees)
+        for (std::size_t i = 1; i < tree.nodes.size(); ++i) {
+            const Node& node = tree.nodes[i];
+            const GameObject& object = node.rect->GetGameObject();
+            const GameObject* parent = object.Parent();
+            if (!parent || parent != &tree.nodes[std::size_t(node.parent)].rect->GetGameObject() ||
+                parent->ChildCount() != node.siblingCount || &parent->Child(node.siblingIndex) != &object)
+                return false;
+        }
+    return true;
 }
 
 void UiSystem::LayoutNow(World& world) {
@@ -186,7 +213,7 @@ void UiSystem::LayoutNow(World& world) {
         _screen = screen;
         _layoutDirty = true;
     }
-    if (_structureDirty) CollectTrees();
+    if (_structureDirty || !TreesMatchHierarchy()) CollectTrees();
     for (Tree& tree : _trees) {
         // A scale or turn set on an element's object, or a world-space canvas that moved or whose
         // camera did, since the last layout.
@@ -237,11 +264,13 @@ void UiSystem::LayoutTree(Tree& tree, World& world) {
     tree.nodes.front().state = Combine({}, tree.nodes.front().group);
 
     // Each layout group places its children at once, when its first child comes up.
-    std::vector<int> arrangedFor(tree.nodes.size(), -1);
-    std::vector<Rect> arranged(tree.nodes.size());
-    std::vector<glm::vec2> sizes;
-    std::vector<Rect> placed;
-    std::vector<int> children;
+    std::vector<int>& arrangedFor = _arrangedFor;
+    std::vector<Rect>& arranged = _arranged;
+    std::vector<glm::vec2>& sizes = _childSizes;
+    std::vector<Rect>& placed = _placed;
+    std::vector<int>& children = _children;
+    arrangedFor.assign(tree.nodes.size(), -1);
+    arranged.resize(tree.nodes.size());
     for (std::size_t i = 1; i < tree.nodes.size(); ++i) {
         Node& node = tree.nodes[i];
         const Node& parent = tree.nodes[std::size_t(node.parent)];
@@ -278,20 +307,45 @@ void UiSystem::LayoutTree(Tree& tree, World& world) {
         rect._localToCanvas = parent.rect->_localToCanvas * local;
         rect._invertible = Invert(rect._localToCanvas, rect._canvasToLocal);
         rect._canvas = &canvas;
-        node.clip = parent.mask ? ClipInside(parent.clip, parent.rect->ScreenRect()) : parent.clip;
+        node.clip = parent.clip;
+        if (parent.mask) {
+            const Rect bounds = parent.rect->ScreenRect();
+            node.clip = {glm::max(glm::vec2(node.clip), bounds.min),
+                         glm::min(glm::vec2(node.clip.z, node.clip.w), bounds.max)};
+        }
+    }
+    CollectTargets(tree);
+}
+
+void UiSystem::CollectTargets(Tree& tree) const {
+    tree.targets.clear();
+    for (auto node = tree.nodes.rbegin(); node != tree.nodes.rend(); ++node) {
+        if (!node->graphic || !node->graphic->RaycastTarget() || !node->state.blocksRaycasts) continue;
+        const RectTransform& rect = *node->rect;
+        if (!rect._invertible) continue;
+        const Rect screen = rect.ScreenRect();
+        const Rect bounds{glm::max(screen.min, glm::vec2(node->clip.x, node->clip.y)),
+                          glm::min(screen.max, glm::vec2(node->clip.z, node->clip.w))};
+        if (bounds.min.x > bounds.max.x || bounds.min.y > bounds.max.y) continue;
+        tree.targets.push_back({bounds, &rect, node->state.interactable});
     }
 }
 
 UiSystem::Hit UiSystem::HitTest(glm::vec2 screen) const {
     for (auto tree = _trees.rbegin(); tree != _trees.rend(); ++tree) {
-        const std::optional<glm::vec2> point = tree->canvas->ScreenToCanvas(screen);
-        if (!point) continue;
-        for (auto node = tree->nodes.rbegin(); node != tree->nodes.rend(); ++node) {
-            if (!node->graphic || !node->graphic->RaycastTarget() || !node->state.blocksRaycasts) continue;
-            if (!InsideClip(node->clip, screen)) continue;
-            const RectTransform& rect = *node->rect;
-            if (!rect._invertible || !rect._localRect.Contains(rect._canvasToLocal.Apply(*point))) continue;
-            return {&rect.GetGameObject(), node->state.interactable};
+        std::optional<glm::vec2> point;
+        bool projected = false;
+        for (const HitTarget& target : tree->targets) {
+            if (!target.bounds.Contains(screen)) continue;
+            // Within the bounds: the exact test, in the element's frame (it may be turned).
+            if (!projected) {
+                point = tree->canvas->ScreenToCanvas(screen);
+                projected = true;
+            }
+            if (!point) break;
+            const RectTransform& rect = *target.rect;
+            if (!rect._localRect.Contains(rect._canvasToLocal.Apply(*point))) continue;
+            return {&rect.GetGameObject(), target.interactable};
         }
     }
     return {};

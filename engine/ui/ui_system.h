@@ -29,6 +29,7 @@
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace rl {
@@ -41,6 +42,7 @@ namespace rl::ui {
 class Canvas;
 class Graphic;
 class LayoutGroup;
+class RectMask;
 class RectTransform;
 
 class UiSystem final : public IEngineSystem {
@@ -49,6 +51,9 @@ public:
 
     void OnFrameStart(World& world) override;
     void OnRenderUi(World& world) override;
+    // What is to be destroyed takes no more pointers and is not drawn, from now on.
+    void OnDestroyRequested(World& world, Object& object) override;
+    void OnFrameEnd(World& world) override;
 
     // [SECTION] The screen
     // Screen pixels: the renderer's ScreenViewport, read each frame (a change lays everything out
@@ -62,7 +67,8 @@ public:
     // [SECTION] Layout and hit testing
     // Lays out whatever changed since the last layout, for the renderer's screen size now.
     void LayoutNow(World& world);
-    // The topmost element under a screen point that takes pointers, or null.
+    // The topmost element under a screen point that takes pointers, or null; as of the last layout
+    // (each frame's start, its UI pass and its end).
     GameObject* Raycast(glm::vec2 screen) const;
     // Dispatches one frame's pointers (what OnFrameStart does with the input's).
     void ProcessPointers(World& world, std::span<const Pointer> pointers);
@@ -88,15 +94,25 @@ private:
         Graphic* graphic = nullptr;
         CanvasGroup* group = nullptr;
         LayoutGroup* layout = nullptr;
-        bool mask = false; // a RectMask clips the descendants
-        GroupState state;  // combined over the node, at the last layout
-        // Where the masks above it let it be drawn and hit, in screen pixels (min x, min y, max x,
-        // max y), at the last layout.
+        RectMask* mask = nullptr;
+        GroupState state; // combined over the node, at the last layout
+        // The masks above it, as a screen rectangle (min x, min y, max x, max y), at the last layout.
         glm::vec4 clip{-1e9f, -1e9f, 1e9f, 1e9f};
+        // Where the object was among its parent's children, and how many they were, when collected.
+        std::size_t siblingIndex = 0;
+        std::size_t siblingCount = 0;
+    };
+    struct HitTarget {
+        Rect bounds; // screen pixels
+        const RectTransform* rect = nullptr;
+        bool interactable = true;
     };
     struct Tree {
         Canvas* canvas = nullptr;
         std::vector<Node> nodes; // drawing order: parents before children, siblings in order
+        // What pointers can hit, topmost first, with its bounds on screen (within its masks) for a
+        // quick test; made at each layout.
+        std::vector<HitTarget> targets;
         // The hierarchy's placements (scale, rotation) when last laid out.
         std::vector<uint64_t> versions;
     };
@@ -117,8 +133,19 @@ private:
         bool interactable = true;
     };
 
+    bool Destroying(const Object* object) const { return _destroying.count(object) != 0; }
+    template <class Handler>
+    Component* NearestHandler(GameObject* object) const;
+    template <class Handler, class F>
+    void Send(World& world, Component* target, const char* callback, F&& f) const;
+    template <class Handler, class F>
+    void SendToObject(World& world, GameObject* object, const char* callback, F&& f) const;
+    // Whether every element is still where the trees have it: a sibling moved or an object
+    // re-parented changes no component's state, so the trees check the hierarchy itself.
+    bool TreesMatchHierarchy() const;
     void CollectTrees();
     void LayoutTree(Tree& tree, World& world);
+    void CollectTargets(Tree& tree) const;
     Hit HitTest(glm::vec2 screen) const;
     void DispatchPointer(World& world, const Pointer& pointer);
     void DispatchPinch(World& world);
@@ -136,6 +163,14 @@ private:
     std::vector<Press> _presses;
     std::unordered_map<uint64_t, float> _pinchDistances; // by the pair of pointer ids
     UiDrawList _drawList;
+    // LayoutTree's, kept so that a layout allocates nothing once it has run.
+    std::vector<int> _arrangedFor;
+    std::vector<Rect> _arranged;
+    std::vector<glm::vec2> _childSizes;
+    std::vector<Rect> _placed;
+    std::vector<int> _children;
+    // Objects and components destroyed this frame, still there until its end.
+    std::unordered_set<const Object*> _destroying;
 };
 
 // The world's UI system, for a component to tell; null in a world without one.
