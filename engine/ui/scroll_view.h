@@ -10,6 +10,8 @@
 // under it and clips it: it gets a RectMask (rect_mask.h) if it has none, so the content outside is
 // neither drawn nor pressed. The content is a child of the viewport whose size is its size delta;
 // it is pinned by its top-left corner (anchors and pivot at (0, 1)) and moved from there.
+// Presses between the content's elements reach the scroll view only where something takes
+// pointers: give the viewport a raycast-target graphic (an Image, transparent if need be).
 //
 // A drag anywhere on the scroll view (also over buttons in the content: a press that moves past the
 // drag threshold is no click) moves the content with the pointer on the axes that scroll, and past an
