@@ -3,8 +3,8 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
 #include "engine/ui/image.h"
+#include "engine/ui/press_outside.h"
 #include "engine/ui/rect_transform.h"
-#include "platform/input.h"
 
 #include <fmt/format.h>
 
@@ -70,18 +70,8 @@ void Dropdown::Apply(DropdownHit hit, int32_t option) {
 
 void Dropdown::Update() {
     const bool clicked = std::exchange(_clickedThisFrame, false);
-    if (!_open || clicked) return;
-    const IInput* input = GetWorld().FindSystem<IInput>();
-    if (!input) return;
-    const auto* own = GetComponent<RectTransform>();
-    const RectTransform* list = _list.Get();
-    for (const Pointer& pointer : input->State().pointers) {
-        if (pointer.phase != PointerPhase::Began) continue;
-        const glm::vec2 at{pointer.x, pointer.y};
-        if ((own && own->ContainsScreenPoint(at)) || (list && list->ContainsScreenPoint(at))) continue;
+    if (_open && !clicked && PointerWentDownOutside(GetWorld(), {GetComponent<RectTransform>(), _list.Get()}))
         Close();
-        return;
-    }
 }
 
 void Dropdown::ShowList() {

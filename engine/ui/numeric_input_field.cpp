@@ -2,6 +2,7 @@
 
 #include "engine/scene/world.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/press_outside.h"
 #include "engine/ui/range_checks.h"
 #include "engine/ui/rect_transform.h"
 #include "platform/input.h"
@@ -40,14 +41,9 @@ void NumericInputField::Update() {
     const IInput* input = GetWorld().FindSystem<IInput>();
     if (!input) return;
     const InputState& state = input->State();
-    if (!clicked) {
-        const auto* rect = GetComponent<RectTransform>();
-        for (const Pointer& pointer : state.pointers)
-            if (pointer.phase == PointerPhase::Began &&
-                !(rect && rect->ContainsScreenPoint({pointer.x, pointer.y}))) {
-                EndEditing();
-                return;
-            }
+    if (!clicked && PointerWentDownOutside(GetWorld(), {GetComponent<RectTransform>()})) {
+        EndEditing();
+        return;
     }
     for (const TextInput& typed : state.text) {
         const NumericFieldOutcome outcome = ApplyTextInput(_edit, Format(), typed);
