@@ -78,6 +78,13 @@ void Toggle::Apply(bool on, bool notify) {
     if (changed && notify) _valueChanged.Raise(on);
 }
 
+void Toggle::CheckLoaded(std::vector<ContentProblem>& problems) {
+    if (const Graphic* graphic = _graphic.Get(); graphic && &graphic->GetGameObject() == &GetGameObject())
+        problems.push_back({"/_graphic",
+                            "expected the graphic of another object (a check mark), found the toggle's "
+                            "own, which once hidden would leave nothing to click"});
+}
+
 void Toggle::Awake() {
     Apply(_isOn, false);
 }

@@ -11,7 +11,9 @@
 // first that joined on and the others off (or, allowing none, with none on, turns the first on),
 // silently, as it starts: these are its first states, not changes.
 //
-// A toggle that is not interactable ignores clicks; SetIsOn still sets it.
+// A toggle that is not interactable ignores clicks; SetIsOn still sets it. Its graphic must be
+// another object's (a check mark above its background): hidden, the toggle's own would leave
+// nothing to click. Designer data that names it is a load error.
 
 #include "engine/core/ref.h"
 #include "engine/core/type_builder.h"
@@ -75,8 +77,10 @@ public:
             .Field("_isOn", &Toggle::_isOn)
             .Field("_graphic", &Toggle::_graphic)
             .Field("_group", &Toggle::_group)
-            .Field("_interactable", &Toggle::_interactable);
+            .Field("_interactable", &Toggle::_interactable)
+            .CheckLoaded(&Toggle::CheckLoaded);
     }
+    void CheckLoaded(std::vector<ContentProblem>& problems);
 
 protected:
     void Awake() override;

@@ -38,11 +38,13 @@ TEST_F(WidgetLoadErrorsTest, EachBadFieldIsNamed) {
          "_value", "0 to 1"},
         {R"({"type": "Dropdown", "fields": {"_options": ["a"], "_value": 0}})", "_list", "list"},
         {R"({"type": "Dropdown", "fields": {"_itemHeight": 0}})", "_itemHeight", "above 0"},
+        {R"({"type": "Toggle", "fields": {"_graphic": {"ref": "WidgetImage"}}})", "_graphic",
+         "another object"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.component);
-        const std::vector<ContentError> errors =
-            LoadErrors(Element("Widget", 0, 0, 100, 100, kImage + ", " + c.component));
+        const std::vector<ContentError> errors = LoadErrors(
+            Element("Widget", 0, 0, 100, 100, R"({"type": "UiImage", "id": "WidgetImage"}, )" + c.component));
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_EQ(errors[0].jsonPath, "/template/children/0/components/2/fields/" + c.field);
         EXPECT_NE(errors[0].message.find(c.says), std::string::npos) << errors[0].message;
