@@ -15,12 +15,13 @@ using ui::Dropdown;
 class DropdownTest : public WidgetWorld {
 protected:
     void SetUp() override {
-        std::string list = Element("List", 0, -120, 200, 0, kImage);
+        std::string list = ElementJson("List", 0, -120, 200, 0, kImage);
         list.replace(list.find(R"("components")"), 0, R"("active": false, )");
-        Load(Element("Dropdown", 100, 500, 200, 40,
-                     kImage + R"(, {"type": "Dropdown", "fields": {"_options": ["quality.low", "quality.mid",
+        Load(ElementJson("Dropdown", 100, 500, 200, 40,
+                         kImage +
+                             R"(, {"type": "Dropdown", "fields": {"_options": ["quality.low", "quality.mid",
                          "quality.high"], "_value": 1, "_list": {"ref": "ListRect"}, "_itemHeight": 40}})",
-                     list));
+                         list));
         dropdown = &Find<Dropdown>("Dropdown");
         dropdown->ValueChanged().Subscribe([this](int32_t index) { changes.push_back(index); });
     }

@@ -22,8 +22,8 @@ const TextInput kBackspace{TextInputKind::Backspace, {}};
 class NumericInputFieldTest : public WidgetWorld {
 protected:
     void SetUp() override {
-        Load(Element("Field", 100, 100, 200, 50,
-                     R"({"type": "UiImage", "id": "background"}, {"type": "NumericInputField", "fields": {
+        Load(ElementJson("Field", 100, 100, 200, 50,
+                         R"({"type": "UiImage", "id": "background"}, {"type": "NumericInputField", "fields": {
                          "_minValue": 0, "_maxValue": 99, "_value": 10, "_targetGraphic": {"ref": "background"},
                          "_errorColor": "#FF0000"}})"));
         field = &Find<NumericInputField>("Field");

@@ -18,12 +18,13 @@ using ui::ScrollView;
 class ScrollViewTest : public WidgetWorld {
 protected:
     ScrollView& LoadScroll(const std::string& fields) {
-        Load(Element("Scroll", 100, 100, 400, 200,
-                     kImage + R"(, {"type": "ScrollView", "fields": {"_content": {"ref": "ContentRect"},
+        Load(ElementJson(
+            "Scroll", 100, 100, 400, 200,
+            kImage + R"(, {"type": "ScrollView", "fields": {"_content": {"ref": "ContentRect"},
                          "_vertical": false, )" +
-                         fields + "}}",
-                     Element("Content", 0, 0, 1600, 200, "",
-                             Element("Item", 10, 50, 100, 100, kImage + R"(, {"type": "Button"})"))));
+                fields + "}}",
+            ElementJson("Content", 0, 0, 1600, 200, "",
+                        ElementJson("Item", 10, 50, 100, 100, kImage + R"(, {"type": "Button"})"))));
         Find<ui::Button>("Item").Clicked().Subscribe([this] { ++clicks; });
         return Find<ScrollView>("Scroll");
     }
@@ -54,8 +55,7 @@ TEST_F(ScrollViewTest, TheContentIsClippedToTheViewportInDrawingAndPressing) {
     world.Step(kUiFrame);
     // The button is half out of the viewport on the left: drawn clipped, pressed only inside.
     ASSERT_FLOAT_EQ(ItemLeft(), 30);
-    const ui::UiSystem& ui = *world.FindSystem<ui::UiSystem>();
-    const std::vector<UiQuad>& quads = ui.LastDrawList().quads;
+    const std::vector<UiQuad>& quads = ui->LastDrawList().quads;
     ASSERT_EQ(quads.size(), 2u) << "the viewport and the button";
     EXPECT_EQ(quads[0].clip, glm::vec4(-1e9f, -1e9f, 1e9f, 1e9f)) << "the viewport is not clipped by itself";
     EXPECT_EQ(quads[1].clip, glm::vec4(100, 420, 500, 620));

@@ -14,12 +14,12 @@ using ui::Slider;
 
 // A slider 200 wide and 40 high at (100, 100) of the canvas, its fill and handle inside.
 std::string SliderElement(const std::string& fields) {
-    return Element("Slider", 100, 100, 200, 40,
-                   kImage + R"(, {"type": "Slider", "fields": {"_fillRect": {"ref": "FillRect"},
+    return ElementJson("Slider", 100, 100, 200, 40,
+                       kImage + R"(, {"type": "Slider", "fields": {"_fillRect": {"ref": "FillRect"},
                        "_handleRect": {"ref": "HandleRect"}, )" +
-                       fields + "}}",
-                   Element("Fill", 0, 0, 0, 0, R"({"type": "UiImage"})") + "," +
-                       Element("Handle", 0, 0, 20, 0, kImage));
+                           fields + "}}",
+                       ElementJson("Fill", 0, 0, 0, 0, R"({"type": "UiImage"})") + "," +
+                           ElementJson("Handle", 0, 0, 20, 0, kImage));
 }
 
 class SliderTest : public WidgetWorld {

@@ -18,13 +18,13 @@ protected:
     // toggle of its own.
     void SetUp() override {
         const auto toggle = [](const std::string& name, float x, const std::string& fields) {
-            return Element(name, x, 100, 50, 50,
-                           kImage + R"(, {"type": "Toggle", "fields": {"_graphic": {"ref": ")" + name +
-                               R"(Mark"}, )" + fields + "}}",
-                           Element(name + "Check", 10, 10, 30, 30,
-                                   R"({"type": "UiImage", "id": ")" + name + R"(Mark"})"));
+            return ElementJson(name, x, 100, 50, 50,
+                               kImage + R"(, {"type": "Toggle", "fields": {"_graphic": {"ref": ")" + name +
+                                   R"(Mark"}, )" + fields + "}}",
+                               ElementJson(name + "Check", 10, 10, 30, 30,
+                                           R"({"type": "UiImage", "id": ")" + name + R"(Mark"})"));
         };
-        Load(Element("Tabs", 0, 0, 10, 10, R"({"type": "ToggleGroup", "id": "group"})") + "," +
+        Load(ElementJson("Tabs", 0, 0, 10, 10, R"({"type": "ToggleGroup", "id": "group"})") + "," +
              toggle("A", 100, R"("_isOn": true, "_group": {"ref": "group"})") + "," +
              toggle("B", 200, R"("_isOn": true, "_group": {"ref": "group"})") + "," +
              toggle("Alone", 300, R"("_isOn": false)"));

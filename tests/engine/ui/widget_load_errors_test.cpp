@@ -43,8 +43,8 @@ TEST_F(WidgetLoadErrorsTest, EachBadFieldIsNamed) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.component);
-        const std::vector<ContentError> errors = LoadErrors(
-            Element("Widget", 0, 0, 100, 100, R"({"type": "UiImage", "id": "WidgetImage"}, )" + c.component));
+        const std::vector<ContentError> errors = LoadErrors(ElementJson(
+            "Widget", 0, 0, 100, 100, R"({"type": "UiImage", "id": "WidgetImage"}, )" + c.component));
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_EQ(errors[0].jsonPath, "/template/children/0/components/2/fields/" + c.field);
         EXPECT_NE(errors[0].message.find(c.says), std::string::npos) << errors[0].message;

@@ -1,24 +1,20 @@
 #pragma once
-// A headless world for the widgets' tests: templates written as designer data put widgets on a
+// The UI's test world for the widgets' tests: templates written as designer data put widgets on a
 // screen-space canvas of 1280 x 720 units over the 1280 x 720 screen (a unit a pixel; canvas y goes
 // up from the bottom, screen y down from the top), and pointers a test scripts frame by frame.
 
 #include "engine/assets/content.h"
 #include "engine/assets/template.h"
 #include "engine/core/type_info.h"
-#include "engine/headless_systems.h"
 #include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
-#include "engine/storage/memory_key_value_store.h"
-#include "tests/support/scripted_input.h"
-#include "tests/support/temp_content.h"
+#include "tests/engine/ui/ui_world.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <glm/glm.hpp>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -29,8 +25,8 @@ inline constexpr double kUiFrame = 1.0 / 60.0;
 
 // An element whose bottom-left corner is at (x, y) of its parent, in canvas units, `w` by `h`; the
 // object's id is its name, its RectTransform's the name and "Rect".
-inline std::string Element(const std::string& name, float x, float y, float w, float h,
-                           const std::string& components = "", const std::string& children = "") {
+inline std::string ElementJson(const std::string& name, float x, float y, float w, float h,
+                               const std::string& components = "", const std::string& children = "") {
     return fmt::format(
         R"({{"name": "{}", "id": "{}", "components": [{{"type": "RectTransform", "id": "{}Rect", "fields": {{
         "_anchorMin": [0, 0], "_anchorMax": [0, 0], "_pivot": [0, 0], "_anchoredPosition": [{}, {}],
@@ -40,15 +36,8 @@ inline std::string Element(const std::string& name, float x, float y, float w, f
 
 inline const std::string kImage = R"({"type": "UiImage"})";
 
-class WidgetWorld : public ::testing::Test {
+class WidgetWorld : public UiWorldTest {
 protected:
-    WidgetWorld() {
-        RegisterHeadlessSystems(world);
-        input = &world.AddSystem(std::make_unique<ScriptedInput>());
-        world.RegisterScene("test", [](Scene&) {});
-        world.LoadScene("test");
-    }
-
     std::string CanvasTemplate(const std::string& elements) const {
         return R"({"template": {"name": "Canvas", "components": [{"type": "RectTransform"},
             {"type": "Canvas", "fields": {"_referenceResolution": [1280, 720]}}], "children": [)" +
@@ -66,7 +55,7 @@ protected:
     }
     std::vector<ContentError> LoadErrors(const std::string& elements) {
         const std::string path = fmt::format("ui/widgets_{}.json", ++_files);
-        content.Write(path, CanvasTemplate(elements));
+        folder.Write(path, CanvasTemplate(elements));
         std::vector<ContentError> errors;
         loaded = world.GetContent().LoadTemplate(path, errors);
         return errors;
@@ -113,10 +102,6 @@ protected:
     // A canvas point (y up) as a screen one (y down).
     static glm::vec2 Screen(float x, float y) { return {x, 720.0f - y}; }
 
-    TempContent content;
-    MemoryKeyValueStore store;
-    World world{{&store, nullptr, content.Root()}};
-    ScriptedInput* input = nullptr;
     Template* loaded = nullptr;
 
 private:
