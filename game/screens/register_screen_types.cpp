@@ -5,6 +5,7 @@
 #include "game/screens/game_screen.h"
 #include "game/screens/open_screen_behaviour.h"
 #include "game/screens/screen_animations.h"
+#include "game/screens/state_screen.h"
 
 namespace rl {
 
@@ -27,6 +28,7 @@ void RegisterScreenTypes() {
     DefineInterface<IScreenListener>("IScreenListener");
     DefineType<GameScreen>("GameScreen");
     DefineType<OpenScreenBehaviour>("OpenScreenBehaviour");
+    DefineType<StateScreen>("StateScreen");
 
     DefineType<ScreenAnimation<float, float>>("ScreenAnimation<float, float>");
     DefineType<ScreenAnimation<glm::vec3, glm::vec3>>("ScreenAnimation<vec3, vec3>");
