@@ -99,9 +99,11 @@ TEST_F(ScreenAnimationTest, TheCreationStepSetsTheClosedValuesBeforeTheAnimation
 
 TEST_F(ScreenAnimationTest, AScreenThatStartsOpenHasNoMovementUntilItsFirstOpenOrClose) {
     GameScreen& screen = ScalingScreen({0.0f, 1.0f}, {0.0f, 1.0f}, {.closeOnStart = false});
-    EXPECT_FALSE(animation->ShouldBeAwaited());
-    panel->SetLocalScale(glm::vec3(0.6f));
     Frames(2, 0.25);
+    EXPECT_FALSE(animation->ShouldBeAwaited());
+    // Set after the first frames: the open state is taken at the first close, not before.
+    panel->SetLocalScale(glm::vec3(0.6f));
+    Frames(1, 0.25);
     EXPECT_EQ(Scale(), 0.6f) << "no tweener: frames move nothing";
     screen.Close();
     EXPECT_TRUE(animation->ShouldBeAwaited());
