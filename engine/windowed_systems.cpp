@@ -5,6 +5,7 @@
 #include "engine/physics/bullet_physics.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/scene/world.h"
+#include "engine/ui/ui_system.h"
 #include "engine/video/video_system.h"
 
 #include <memory>
@@ -22,6 +23,8 @@ GlRenderer* RegisterWindowedSystems(World& world, const WindowOptions& options, 
     RegisterDeviceSystems(world);
     world.AddSystem(std::make_unique<CameraRig>());
     world.AddSystem(std::make_unique<VideoSystem>(world));
+    // After the window, whose pointers it reads at the start of each frame.
+    world.AddSystem(std::make_unique<ui::UiSystem>());
     return &added;
 }
 
