@@ -72,9 +72,16 @@ void GameScreen::OnClosedImmediately(IGameScreen&) {
 }
 
 IRaycastBlocker& GameScreen::RaycastBlocker() {
+    // Made again should someone have destroyed it.
     if (_raycastBlocker && (_nullRaycastBlocker || _raycastBlockerComponent)) return *_raycastBlocker;
-    _nullRaycastBlocker = std::make_unique<NullRaycastBlocker>();
-    _raycastBlocker = _nullRaycastBlocker.get();
+    if (_blockRaycastsWhenClosed) {
+        rl::RaycastBlocker& blocker = rl::RaycastBlocker::CreateOn(GetGameObject());
+        _raycastBlockerComponent = RefTo<Component>(blocker);
+        _raycastBlocker = &blocker;
+    } else {
+        _nullRaycastBlocker = std::make_unique<NullRaycastBlocker>();
+        _raycastBlocker = _nullRaycastBlocker.get();
+    }
     return *_raycastBlocker;
 }
 

@@ -1,6 +1,7 @@
 #include "game/screens/property_tweeners.h"
 
 #include "engine/core/errors.h"
+#include "engine/ui/rect_transform.h"
 
 #include <algorithm>
 
@@ -23,6 +24,27 @@ AlphaScreenTweener::AlphaScreenTweener(ITransparentElement* transparentElement,
 
 void AlphaScreenTweener::SetCurrentState(const float& value) {
     _element->SetAlpha(std::clamp(value, 0.0f, 1.0f));
+}
+
+namespace {
+glm::vec3 AnchoredPositionOf(const ui::RectTransform& transform) {
+    return {transform.AnchoredPosition(), 0.0f};
+}
+} // namespace
+
+AnchoredPositionScreenTweener::AnchoredPositionScreenTweener(ui::RectTransform* transform,
+                                                             std::optional<glm::vec3> openState,
+                                                             glm::vec3 closedState)
+    : Vector3ScreenTweener(openState.value_or(AnchoredPositionOf(Required(transform, "transform"))),
+                           closedState)
+    , _transform(RefTo(*transform)) {}
+
+glm::vec3 AnchoredPositionScreenTweener::CurrentState() const {
+    return AnchoredPositionOf(*_transform);
+}
+
+void AnchoredPositionScreenTweener::SetCurrentState(const glm::vec3& value) {
+    _transform->SetAnchoredPosition({value.x, value.y});
 }
 
 LocalRotationScreenTweener::LocalRotationScreenTweener(GameObject* transform,

@@ -13,6 +13,10 @@
 
 namespace rl {
 
+namespace ui {
+class RectTransform;
+}
+
 // Alpha stays within 0..1 whatever an overshooting ease computes.
 class AlphaScreenTweener final : public FloatScreenTweener {
 public:
@@ -23,6 +27,18 @@ public:
 
 private:
     ITransparentElement* _element;
+};
+
+// The element's anchored position as (x, y, 0): z is read as 0 and ignored on write.
+class AnchoredPositionScreenTweener final : public Vector3ScreenTweener {
+public:
+    AnchoredPositionScreenTweener(ui::RectTransform* transform, std::optional<glm::vec3> openState,
+                                  glm::vec3 closedState);
+    glm::vec3 CurrentState() const override;
+    void SetCurrentState(const glm::vec3& value) override;
+
+private:
+    Ref<ui::RectTransform> _transform;
 };
 
 class LocalRotationScreenTweener final : public QuaternionScreenTweener {

@@ -4,8 +4,11 @@
 #include "engine/core/type_builder.h"
 #include "game/screens/game_screen.h"
 #include "game/screens/open_screen_behaviour.h"
+#include "game/screens/raycast_blocker.h"
 #include "game/screens/screen_animations.h"
+#include "game/screens/screen_buttons.h"
 #include "game/screens/state_screen.h"
+#include "game/screens/ui_screen_animations.h"
 
 namespace rl {
 
@@ -29,11 +32,19 @@ void RegisterScreenTypes() {
     DefineType<GameScreen>("GameScreen");
     DefineType<OpenScreenBehaviour>("OpenScreenBehaviour");
     DefineType<StateScreen>("StateScreen");
+    DefineInterface<IRaycastBlocker>("IRaycastBlocker");
+    DefineType<RaycastBlocker>("RaycastBlocker");
+    DefineType<ScreenButton>("ScreenButton");
+    DefineType<OpenScreenButton>("OpenScreenButton");
+    DefineType<CloseScreenButton>("CloseScreenButton");
 
     DefineType<ScreenAnimation<float, float>>("ScreenAnimation<float, float>");
     DefineType<ScreenAnimation<glm::vec3, glm::vec3>>("ScreenAnimation<vec3, vec3>");
     DefineType<ScreenAnimation<glm::vec3, glm::quat>>("ScreenAnimation<vec3, quat>");
     DefineType<ScreenAlphaAnimation>("ScreenAlphaAnimation");
+    DefineType<ScreenCanvasGroupAlphaAnimation>("ScreenCanvasGroupAlphaAnimation");
+    DefineType<ScreenGraphicAlphaAnimation>("ScreenGraphicAlphaAnimation");
+    DefineType<ScreenAnchoredPositionAnimation>("ScreenAnchoredPositionAnimation");
     DefineType<ScreenLocalRotationAnimation>("ScreenLocalRotationAnimation");
     DefineType<ScreenScaleAnimation>("ScreenScaleAnimation");
     DefineType<ScreenLightIntensityAnimation>("ScreenLightIntensityAnimation");
