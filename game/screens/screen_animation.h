@@ -27,7 +27,7 @@ public:
     bool ShouldBeAwaited() const override { return _tweener && _tweener->IsActive(); }
     void OnUpdate(IGameScreen&, float deltaTime) override {
         if (!_tweener) return;
-        OnBeforeTween(*_tweener, false);
+        OnBeforeTween(*_tweener);
         _tweener->Update(deltaTime);
     }
     void OnOpened(IGameScreen&) override { Tweener().Open(); }
@@ -54,9 +54,7 @@ protected:
     virtual std::unique_ptr<ScreenTweener<TValue>> CreateTweener(std::optional<TInspectorValue> openState,
                                                                  const TInspectorValue& closedState) = 0;
     // Before each use of the tweener, for animations whose states depend on something that changes.
-    // `layOut`: the interface may not be laid out since it last changed (an open or close can come
-    // at any moment; a frame's update comes after that frame's layout).
-    virtual void OnBeforeTween(ScreenTweener<TValue>&, bool /*layOut*/) {}
+    virtual void OnBeforeTween(ScreenTweener<TValue>&) {}
 
     std::optional<TInspectorValue> OpenState() const {
         return _openToInitialState ? std::nullopt : std::optional<TInspectorValue>(_openState);
@@ -70,7 +68,7 @@ private:
             _openData.CopyTo(_tweener->OpenData);
             _closeData.CopyTo(_tweener->CloseData);
         }
-        OnBeforeTween(*_tweener, true);
+        OnBeforeTween(*_tweener);
         return *_tweener;
     }
 

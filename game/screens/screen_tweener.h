@@ -41,6 +41,7 @@ public:
     void Close() override { Start(CloseData); }
     void CloseImmediately() override {
         _isActive = false;
+        _target = Target::Closed;
         SetCurrentState(CloseData.State);
     }
 
@@ -66,25 +67,24 @@ public:
     void SetStates(const T& openState, const T& closedState) {
         OpenData.State = openState;
         CloseData.State = closedState;
-        const T& target = _towardsOpen ? OpenData.State : CloseData.State;
-        _to = target;
-        if (!_isActive && _hasMoved) SetCurrentState(target);
+        if (_target == Target::None) return;
+        _to = _target == Target::Open ? OpenData.State : CloseData.State;
+        if (!_isActive) SetCurrentState(_to);
     }
 
 private:
     void Start(const TweenStateData<T>& data) {
         _isActive = true;
-        _hasMoved = true;
-        _towardsOpen = &data == &OpenData;
+        _target = &data == &OpenData ? Target::Open : Target::Closed;
         _time = 0.0f;
         std::tie(_delay, _duration, _ease, _overshoot) = data.Deconstruct();
         _to = data.State;
         _from = CurrentState();
     }
 
+    enum class Target { None, Open, Closed }; // where the last movement went
     bool _isActive = false;
-    bool _hasMoved = false;
-    bool _towardsOpen = false;
+    Target _target = Target::None;
     T _from{};
     T _to{};
     float _delay = 0.0f;

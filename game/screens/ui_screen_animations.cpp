@@ -22,7 +22,7 @@ ScreenAnchoredPositionAnimation::CreateTweener(std::optional<glm::vec3> openStat
     auto* transform = GetComponent<ui::RectTransform>();
     glm::vec3 closed = closedState;
     if (_multiplyValuesByRectSize) {
-        _rectSize = RectSize(true);
+        _rectSize = RectSize();
         if (openState) openState = Scaled(*openState);
         closed = Scaled(closedState);
     }
@@ -31,20 +31,19 @@ ScreenAnchoredPositionAnimation::CreateTweener(std::optional<glm::vec3> openStat
     return tweener;
 }
 
-void ScreenAnchoredPositionAnimation::OnBeforeTween(ScreenTweener<glm::vec3>& tweener, bool layOut) {
+void ScreenAnchoredPositionAnimation::OnBeforeTween(ScreenTweener<glm::vec3>& tweener) {
     if (!_multiplyValuesByRectSize) return;
-    const glm::vec2 size = RectSize(layOut);
+    const glm::vec2 size = RectSize();
     if (size == _rectSize) return;
     _rectSize = size;
     const std::optional<glm::vec3> open = OpenState();
     tweener.SetStates(open ? Scaled(*open) : _initialOpenState, Scaled(ClosedState()));
 }
 
-glm::vec2 ScreenAnchoredPositionAnimation::RectSize(bool layOut) const {
+glm::vec2 ScreenAnchoredPositionAnimation::RectSize() const {
     const auto* transform = GetComponent<ui::RectTransform>();
     if (!transform) return glm::vec2(0.0f);
-    if (layOut)
-        if (auto* ui = GetWorld().FindSystem<ui::UiSystem>()) ui->LayoutNow(GetWorld());
+    if (auto* ui = GetWorld().FindSystem<ui::UiSystem>()) ui->LayoutNow(GetWorld());
     return transform->LocalRect().Size();
 }
 

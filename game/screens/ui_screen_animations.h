@@ -39,10 +39,12 @@ public:
 protected:
     std::unique_ptr<ScreenTweener<glm::vec3>> CreateTweener(std::optional<glm::vec3> openState,
                                                             const glm::vec3& closedState) override;
-    void OnBeforeTween(ScreenTweener<glm::vec3>& tweener, bool layOut) override;
+    void OnBeforeTween(ScreenTweener<glm::vec3>& tweener) override;
 
 private:
-    glm::vec2 RectSize(bool layOut) const;
+    // As laid out now: an open or close comes at any moment, and a new window size is not laid out
+    // before the frame's drawing unless something asks.
+    glm::vec2 RectSize() const;
     glm::vec3 Scaled(const glm::vec3& state) const {
         return {state.x * _rectSize.x, state.y * _rectSize.y, 0.0f};
     }
