@@ -5,11 +5,10 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 
-#include <limits>
-
 namespace rl {
 
 RaycastBlocker& RaycastBlocker::CreateOn(GameObject& screen) {
+    // Made last of the screen's children, so drawn over its content and hit before it.
     GameObject& object = screen.GetScene().CreateGameObject("Raycast Blocker", &screen);
     object.AddComponent<ui::RectTransform>([](ui::RectTransform& rect) {
         rect.SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
@@ -17,7 +16,6 @@ RaycastBlocker& RaycastBlocker::CreateOn(GameObject& screen) {
         rect.SetSizeDelta({0.0f, 0.0f});
     });
     object.AddComponent<ui::Image>([](ui::Image& image) { image.SetColor({0.0f, 0.0f, 0.0f, 0.0f}); });
-    object.SetSiblingIndex(std::numeric_limits<std::size_t>::max());
     return object.AddComponent<RaycastBlocker>();
 }
 
