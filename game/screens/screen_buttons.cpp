@@ -2,6 +2,7 @@
 
 #include "engine/ui/button.h"
 #include "game/screens/game_screen.h"
+#include "game/screens/required_neighbour.h"
 
 namespace rl {
 

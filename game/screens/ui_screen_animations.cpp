@@ -5,8 +5,21 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
+#include "game/screens/required_neighbour.h"
 
 namespace rl {
+
+void ScreenCanvasGroupAlphaAnimation::CheckLoaded(std::vector<ContentProblem>& problems) {
+    CheckNeighbour<ui::CanvasGroup>(*this, "a CanvasGroup", problems);
+}
+
+void ScreenGraphicAlphaAnimation::CheckLoaded(std::vector<ContentProblem>& problems) {
+    CheckNeighbour<ui::Graphic>(*this, "a graphic (a UiImage, a text)", problems);
+}
+
+void ScreenAnchoredPositionAnimation::CheckLoaded(std::vector<ContentProblem>& problems) {
+    CheckNeighbour<ui::RectTransform>(*this, "a RectTransform", problems);
+}
 
 std::unique_ptr<ITransparentElement> ScreenCanvasGroupAlphaAnimation::CreateTransparentElement() {
     return std::make_unique<CanvasGroupTransparentElement>(GetComponent<ui::CanvasGroup>());

@@ -11,7 +11,10 @@ namespace rl {
 // Fades the canvas group on its object (required).
 class ScreenCanvasGroupAlphaAnimation final : public ScreenAlphaAnimation {
 public:
-    static void Reflect(TypeBuilder<ScreenCanvasGroupAlphaAnimation>& t) { t.Base<ScreenAlphaAnimation>(); }
+    void CheckLoaded(std::vector<ContentProblem>& problems);
+    static void Reflect(TypeBuilder<ScreenCanvasGroupAlphaAnimation>& t) {
+        t.Base<ScreenAlphaAnimation>().CheckLoaded(&ScreenCanvasGroupAlphaAnimation::CheckLoaded);
+    }
 
 protected:
     std::unique_ptr<ITransparentElement> CreateTransparentElement() override;
@@ -20,7 +23,10 @@ protected:
 // Fades the graphic on its object (required), keeping its colour.
 class ScreenGraphicAlphaAnimation final : public ScreenAlphaAnimation {
 public:
-    static void Reflect(TypeBuilder<ScreenGraphicAlphaAnimation>& t) { t.Base<ScreenAlphaAnimation>(); }
+    void CheckLoaded(std::vector<ContentProblem>& problems);
+    static void Reflect(TypeBuilder<ScreenGraphicAlphaAnimation>& t) {
+        t.Base<ScreenAlphaAnimation>().CheckLoaded(&ScreenGraphicAlphaAnimation::CheckLoaded);
+    }
 
 protected:
     std::unique_ptr<ITransparentElement> CreateTransparentElement() override;
@@ -31,9 +37,11 @@ protected:
 // as it is when the states are used, so a new window size moves the targets with the element.
 class ScreenAnchoredPositionAnimation final : public ScreenAnimation<glm::vec3, glm::vec3> {
 public:
+    void CheckLoaded(std::vector<ContentProblem>& problems);
     static void Reflect(TypeBuilder<ScreenAnchoredPositionAnimation>& t) {
-        t.Base<ScreenAnimation<glm::vec3, glm::vec3>>().Field(
-            "_multiplyValuesByRectSize", &ScreenAnchoredPositionAnimation::_multiplyValuesByRectSize);
+        t.Base<ScreenAnimation<glm::vec3, glm::vec3>>()
+            .Field("_multiplyValuesByRectSize", &ScreenAnchoredPositionAnimation::_multiplyValuesByRectSize)
+            .CheckLoaded(&ScreenAnchoredPositionAnimation::CheckLoaded);
     }
 
 protected:
