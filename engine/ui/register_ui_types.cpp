@@ -7,6 +7,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/layout_group.h"
 #include "engine/ui/pointer_events.h"
+#include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform.h"
 
 namespace rl::ui {
@@ -33,6 +34,7 @@ void RegisterUiTypes() {
     // "Image" is the imported picture's asset type; the UI element that draws one is UiImage.
     DefineType<Image>("UiImage");
     DefineType<Button>("Button");
+    DefineType<RectMask>("RectMask");
     DefineType<LayoutGroup>("LayoutGroup");
     DefineType<LinearLayoutGroup>("LinearLayoutGroup");
     DefineType<HorizontalLayoutGroup>("HorizontalLayoutGroup");
