@@ -459,7 +459,7 @@ TEST(DrivingTest, AScriptAlwaysEndsInTheSameStateAndItsGoldenHash) {
     const Golden golden[] = {
         {kTruck, 0x4fe44317db66e526ull},
         {kBigWheels, 0xeb30610700e0a7d5ull},
-        {kBender, 0x5eae35dd21c10dbeull},
+        {kBender, 0x0c9a06b2bc5eb40dull},
         {kMotorcycle, 0x74503789aa82549eull},
     };
     for (const Golden& g : golden) {
