@@ -374,6 +374,38 @@ TEST(DrivingTest, MotorcycleStaysOnItsWheelsWhateverTheStickDoes) {
     }
 }
 
+TEST(DrivingTest, OnlyAWheelieTakesTheMotorcycleOverTheLog) {
+    // The log lies across the road at z 215, its top 0.55 m up. Level or nose down, the front
+    // wheel rolls onto it and the rear one stalls against it; reared up, the rear wheel carries the
+    // bike's weight and climbs it.
+    struct Case {
+        const char* what;
+        glm::vec2 stick;
+        bool crosses;
+    };
+    const Case cases[] = {
+        {"reared up", kForwardHigh, true},
+        {"level", kForward, false},
+        {"nose down", kForwardLow, false},
+    };
+    for (const float factor : {1.0f, 2.0f})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(factor) + " times the drive");
+            const Boost boost(factor);
+            TestTrack t;
+            t.Spawn(kMotorcycle, "Log Start");
+            t.Hold(kLifted, 0.5);
+            const GameObject& rear = t.Part("Wheel Rear");
+            while (rear.Position().z < 216.0f && t.world.Time().fixedTime < 8.0)
+                t.Hold(c.stick, TestTrack::kStep);
+            if (c.crosses) {
+                EXPECT_GT(rear.Position().z, 216.0f);
+            } else {
+                EXPECT_LT(rear.Position().z, 215.0f);
+            }
+        }
+}
+
 // The motorcycle dropped from 8 m turned 120 degrees over onto its back, the finger lifted: its
 // pitch after 0.75 s in the air, with its stabiliser on or off.
 float PitchAfterTumbling(bool stabilised) {
