@@ -6,6 +6,7 @@
 #include "engine/physics/bullet_physics.h"
 #include "engine/render/headless_renderer.h"
 #include "engine/scene/world.h"
+#include "engine/ui/locales.h"
 #include "engine/video/video_system.h"
 
 #include <memory>
@@ -21,6 +22,7 @@ void RegisterHeadlessSystems(World& world) {
     world.AddSystem(std::make_unique<HeadlessHaptics>());
     world.AddSystem(std::make_unique<CameraRig>());
     world.AddSystem(std::make_unique<VideoSystem>(world));
+    world.AddSystem(std::make_unique<Locales>(world));
 }
 
 } // namespace rl

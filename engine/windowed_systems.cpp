@@ -5,6 +5,7 @@
 #include "engine/physics/bullet_physics.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/scene/world.h"
+#include "engine/ui/locales.h"
 #include "engine/video/video_system.h"
 
 #include <memory>
@@ -22,6 +23,7 @@ GlRenderer* RegisterWindowedSystems(World& world, const WindowOptions& options, 
     RegisterDeviceSystems(world);
     world.AddSystem(std::make_unique<CameraRig>());
     world.AddSystem(std::make_unique<VideoSystem>(world));
+    world.AddSystem(std::make_unique<Locales>(world));
     return &added;
 }
 

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace rl {
+
+// The UI's types and the files it reads (the string tables, for --validate).
+void RegisterUiTypes();
+
+} // namespace rl
