@@ -87,6 +87,8 @@ StringTables ReadStringTables(const std::filesystem::path& contentRoot) {
     StringTables read;
     std::vector<std::string> paths;
     std::error_code error;
+    // A content folder with no texts to show (a tool's, a test's) has no tables and says nothing.
+    if (!std::filesystem::exists(contentRoot / kStringTableFolder, error) && !error) return read;
     for (const auto& entry : std::filesystem::directory_iterator(contentRoot / kStringTableFolder, error))
         if (entry.path().extension() == kStringTableExtension)
             paths.push_back(std::string(kStringTableFolder) + "/" + entry.path().filename().string());

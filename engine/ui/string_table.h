@@ -34,7 +34,7 @@ struct StringTables {
 };
 
 // Any thread: every table in the content folder's `locales/`, and the errors of those that cannot
-// be read (which are left out).
+// be read (which are left out). No folder, no tables, and no error.
 StringTables ReadStringTables(const std::filesystem::path& contentRoot);
 
 // The locale of `available` a POSIX locale name ("de_DE.UTF-8", "pt_BR", "C") means: its language
