@@ -7,6 +7,7 @@
 #include "engine/render/headless_renderer.h"
 #include "engine/scene/world.h"
 #include "engine/ui/locales.h"
+#include "engine/ui/ui_system.h"
 #include "engine/video/video_system.h"
 
 #include <memory>
@@ -22,7 +23,8 @@ void RegisterHeadlessSystems(World& world) {
     world.AddSystem(std::make_unique<HeadlessHaptics>());
     world.AddSystem(std::make_unique<CameraRig>());
     world.AddSystem(std::make_unique<VideoSystem>(world));
-    world.AddSystem(std::make_unique<Locales>(world));
+    world.AddSystem(std::make_unique<ui::UiSystem>());
+    world.AddSystem(std::make_unique<ui::Locales>(world));
 }
 
 } // namespace rl

@@ -21,7 +21,7 @@ void RegisterEngineTypes() {
     RegisterRenderTypes();
     RegisterAudioTypes();
     RegisterVideoFiles();
-    RegisterUiTypes();
+    ui::RegisterUiTypes();
 }
 
 } // namespace rl

@@ -6,6 +6,7 @@
 #include "engine/render/gl_renderer.h"
 #include "engine/scene/world.h"
 #include "engine/ui/locales.h"
+#include "engine/ui/ui_system.h"
 #include "engine/video/video_system.h"
 
 #include <memory>
@@ -23,7 +24,9 @@ GlRenderer* RegisterWindowedSystems(World& world, const WindowOptions& options, 
     RegisterDeviceSystems(world);
     world.AddSystem(std::make_unique<CameraRig>());
     world.AddSystem(std::make_unique<VideoSystem>(world));
-    world.AddSystem(std::make_unique<Locales>(world));
+    // After the window, whose pointers it reads at the start of each frame.
+    world.AddSystem(std::make_unique<ui::UiSystem>());
+    world.AddSystem(std::make_unique<ui::Locales>(world));
     return &added;
 }
 

@@ -107,6 +107,7 @@ public:
     }
     void Set(const char* name, float value) { glUniform1f(At(name), value); }
     void Set(const char* name, int value) { glUniform1i(At(name), value); }
+    void Set(const char* name, const glm::vec2& value) { glUniform2fv(At(name), 1, glm::value_ptr(value)); }
     void Set(const char* name, const glm::vec3& value) { glUniform3fv(At(name), 1, glm::value_ptr(value)); }
     void Set(const char* name, const glm::mat4& value) {
         glUniformMatrix4fv(At(name), 1, GL_FALSE, glm::value_ptr(value));
@@ -198,6 +199,20 @@ GLuint UploadTexture(const ImageData& image) {
     return texture;
 }
 
+// A UI picture: drawn at about its size, never repeated, so no mipmaps and its edges clamped.
+GLuint UploadUiTexture(const ImageData& image, GLuint texture = 0) {
+    if (!texture) glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 image.rgba.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return texture;
+}
+
 struct TextureKey {
     ObjectId owner;
     int index = -1;
@@ -209,6 +224,20 @@ struct TextureKeyHash {
         return std::hash<uint64_t>{}(uint64_t(key.owner.index) << 32 | key.owner.generation) ^
                std::hash<int>{}(key.index);
     }
+};
+
+// One corner of a UI quad, as the UI program reads it.
+struct UiVertex {
+    glm::vec4 positionUv;
+    glm::vec4 color;
+    glm::vec4 clip;
+    glm::vec4 effects;
+};
+
+// A UI texture on the GPU, and the revision of its picture it holds.
+struct GpuUiTexture {
+    GLuint texture = 0;
+    uint64_t revision = 0;
 };
 
 // The GPU side of a billboard.
@@ -261,8 +290,13 @@ struct GlRenderer::Gl {
     bool gles = false;
     int shadowMapSize = 0;
     std::array<Program, shaders::kMeshVariants> mesh; // by MeshVariant bits; empty where none
-    Program shadow, sky, billboard;
+    Program shadow, sky, billboard, ui;
     GLuint instanceBuffer = 0;
+    GLuint uiBuffer = 0;
+    GLuint uiVao = 0;
+    GLuint uiWhite = 0; // what a quad of plain colour samples
+    std::unordered_map<const ImageData*, std::pair<ObjectId, GpuUiTexture>> uiTextures;
+    std::vector<UiVertex> uiVertices;
     GLuint billboardBuffer = 0;
     GLuint billboardVao = 0;
     GpuMesh skyDome;
@@ -294,7 +328,7 @@ struct GlRenderer::Gl {
         if (contextGone) {
             for (Program& program : mesh)
                 program.Forget();
-            for (Program* program : {&shadow, &sky, &billboard})
+            for (Program* program : {&shadow, &sky, &billboard, &ui})
                 program->Forget();
             return;
         }
@@ -302,6 +336,11 @@ struct GlRenderer::Gl {
             DeleteMesh(gpu);
         for (auto& [key, texture] : textures)
             glDeleteTextures(1, &texture);
+        for (auto& [image, texture] : uiTextures)
+            glDeleteTextures(1, &texture.second.texture);
+        glDeleteTextures(1, &uiWhite);
+        glDeleteVertexArrays(1, &uiVao);
+        glDeleteBuffers(1, &uiBuffer);
         DropSceneFramebuffer();
         glDeleteFramebuffers(1, &shadowFramebuffer);
         glDeleteTextures(1, &shadowMap);
@@ -388,6 +427,16 @@ struct GlRenderer::Gl {
     }
 
     // Only for a source with an image: an untextured batch's program samples none.
+    GLuint UiTextureFor(const UiTexture& source) {
+        if (!source.image) return uiWhite;
+        auto& [owner, gpu] = uiTextures[source.image];
+        if (gpu.texture && owner == source.owner && gpu.revision == source.revision) return gpu.texture;
+        owner = source.owner;
+        gpu.revision = source.revision;
+        gpu.texture = UploadUiTexture(*source.image, gpu.texture);
+        return gpu.texture;
+    }
+
     GLuint TextureFor(const TextureSource& source) {
         const TextureKey key{source.owner, source.index};
         if (const auto found = textures.find(key); found != textures.end()) return found->second;
@@ -465,6 +514,22 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(WindowSystem& window, const GlRen
         billboardAttribute(shaders::kBillboardSize, offsetof(BillboardInstance, size));
         billboardAttribute(shaders::kBillboardColor, offsetof(BillboardInstance, color));
         glBindVertexArray(0);
+        gl->ui = Program(gl->gles, "UI", shaders::kUiVertex, shaders::kUiFragment);
+        glGenBuffers(1, &gl->uiBuffer);
+        glGenVertexArrays(1, &gl->uiVao);
+        glBindVertexArray(gl->uiVao);
+        glBindBuffer(GL_ARRAY_BUFFER, gl->uiBuffer);
+        const auto uiAttribute = [](GLuint location, std::size_t offset) {
+            glEnableVertexAttribArray(location);
+            glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                                  reinterpret_cast<const void*>(offset));
+        };
+        uiAttribute(shaders::kUiPositionUv, offsetof(UiVertex, positionUv));
+        uiAttribute(shaders::kUiColor, offsetof(UiVertex, color));
+        uiAttribute(shaders::kUiClip, offsetof(UiVertex, clip));
+        uiAttribute(shaders::kUiEffects, offsetof(UiVertex, effects));
+        glBindVertexArray(0);
+        gl->uiWhite = UploadUiTexture(ImageData{1, 1, {255, 255, 255, 255}});
         gl->MakeShadowMap();
         auto renderer = std::unique_ptr<GlRenderer>(new GlRenderer(window, std::move(gl)));
         const auto text = [](GLenum name) {
@@ -555,6 +620,62 @@ void GlRenderer::OnFrameEnd(World& /*world*/) {
             ++it;
         }
     }
+    for (auto it = _gl->uiTextures.begin(); it != _gl->uiTextures.end();) {
+        if (!object_table::IsAlive(it->second.first)) {
+            glDeleteTextures(1, &it->second.second.texture);
+            it = _gl->uiTextures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+std::size_t GlRenderer::DrawUiList(const UiDrawList& list) {
+    if (_lost || list.quads.empty()) return 0;
+    Gl& gl = *_gl;
+    const WindowSize drawable = _window.DrawableSize();
+    if (drawable.width <= 0 || drawable.height <= 0 || !(list.screenWidth > 0.0f && list.screenHeight > 0.0f))
+        return 0;
+    // Six corners a quad (two triangles), in the list's order: what is later is drawn over.
+    gl.uiVertices.clear();
+    gl.uiVertices.reserve(list.quads.size() * 6);
+    for (const UiQuad& quad : list.quads) {
+        const glm::vec4 effects{quad.effects.greyscale, quad.effects.shineStrength,
+                                quad.effects.shinePosition, quad.effects.shineWidth};
+        for (const std::size_t corner : {0, 1, 2, 0, 2, 3})
+            gl.uiVertices.push_back(
+                {glm::vec4(quad.corners[corner], quad.uvs[corner]), quad.color, quad.clip, effects});
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, drawable.width, drawable.height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glBindBuffer(GL_ARRAY_BUFFER, gl.uiBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gl.uiVertices.size() * sizeof(UiVertex)),
+                 gl.uiVertices.data(), GL_STREAM_DRAW);
+    gl.ui.Use();
+    gl.ui.Set("u_screen", glm::vec2(list.screenWidth, list.screenHeight));
+    gl.ui.Set("u_texture", 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(gl.uiVao);
+    // One draw a run of quads with the same texture.
+    std::size_t drawCalls = 0;
+    for (std::size_t first = 0; first < list.quads.size();) {
+        std::size_t end = first + 1;
+        while (end < list.quads.size() && list.quads[end].texture == list.quads[first].texture)
+            ++end;
+        glBindTexture(GL_TEXTURE_2D, gl.UiTextureFor(list.quads[first].texture));
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first * 6), static_cast<GLsizei>((end - first) * 6));
+        ++drawCalls;
+        first = end;
+    }
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    return drawCalls;
 }
 
 void GlRenderer::RequestCapture() {

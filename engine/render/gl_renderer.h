@@ -69,6 +69,7 @@ public:
 
 protected:
     std::size_t DrawFrame(const FrameDrawList& frame) override;
+    std::size_t DrawUiList(const UiDrawList& list) override;
     void OnMeshDestroyed(MeshHandle mesh) override;
 
 private:

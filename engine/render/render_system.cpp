@@ -134,4 +134,9 @@ RenderScene* FindRenderScene(const Component& component) {
     return system ? &system->Scene() : nullptr;
 }
 
+void RenderSystem::DrawUi(UiDrawList list) {
+    _ui = std::move(list);
+    _uiDrawCalls = DrawUiList(_ui);
+}
+
 } // namespace rl

@@ -7,6 +7,7 @@
 #include "engine/core/slot_map.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/render_scene.h"
+#include "engine/render/ui_draw_list.h"
 #include "engine/scene/engine_system.h"
 #include "platform/render.h"
 
@@ -40,12 +41,18 @@ public:
     // draw it, and starts the next frame's queues.
     void OnRender(World& world, double interpolation) override;
 
+    // The UI pass (engine/ui builds it in OnRenderUi): drawn over the frame's 3D pass at once and
+    // kept, as LastUi, until the next.
+    void DrawUi(UiDrawList list);
+    const UiDrawList& LastUi() const { return _ui; }
+
     // Made through CreateMesh and not destroyed.
     std::size_t MeshCount() const { return _meshes.Size(); }
     // The last 3D pass as it was drawn.
     const FrameDrawList& LastFrame() const { return _frame; }
-    // The backend's draw calls in the last 3D pass.
+    // The backend's draw calls in the last 3D pass, and in the last UI pass.
     std::size_t DrawCallsLastFrame() const { return _drawCalls; }
+    std::size_t UiDrawCallsLastFrame() const { return _uiDrawCalls; }
     std::size_t FramesRendered() const { return _framesRendered; }
 
 protected:
@@ -55,6 +62,8 @@ protected:
 
     // Draws the frame; answers the draw calls it took.
     virtual std::size_t DrawFrame(const FrameDrawList& frame) = 0;
+    // Draws the UI pass over the picture the 3D pass left; answers the draw calls it took.
+    virtual std::size_t DrawUiList(const UiDrawList& /*list*/) { return 0; }
     // A mesh made through CreateMesh has gone: the backend drops what it made of it.
     virtual void OnMeshDestroyed(MeshHandle /*mesh*/) {}
     const CreatedMesh* FindCreatedMesh(MeshHandle mesh) const { return _meshes.Find(mesh); }
@@ -67,7 +76,9 @@ private:
     CameraView _view = DefaultCameraView();
     float _renderScale = 1.0f;
     FrameDrawList _frame;
+    UiDrawList _ui;
     std::size_t _drawCalls = 0;
+    std::size_t _uiDrawCalls = 0;
     std::size_t _framesRendered = 0;
 };
 

@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-namespace rl {
+namespace rl::ui {
 namespace {
 
 // Between glyphs, so that sampling one never bleeds into its neighbour.
@@ -162,4 +162,4 @@ const FontAtlas& FontAtlasCache::Get(const std::shared_ptr<const FontData>& font
     return *entry.atlas;
 }
 
-} // namespace rl
+} // namespace rl::ui

@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-namespace rl {
+namespace rl::ui {
 
 struct AtlasGlyph {
     // The glyph's pixels in the atlas, as texture coordinates (0..1, v down); equal for a glyph
@@ -77,4 +77,4 @@ private:
     std::map<std::pair<const FontData*, int>, Entry> _atlases;
 };
 
-} // namespace rl
+} // namespace rl::ui

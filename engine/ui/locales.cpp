@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <exception>
 
-namespace rl {
+namespace rl::ui {
 
 Locales::Locales(World& world, std::string systemLanguage)
     : _world(world)
@@ -120,4 +120,4 @@ void Locales::Changed() {
     }
 }
 
-} // namespace rl
+} // namespace rl::ui

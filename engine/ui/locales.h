@@ -13,9 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace rl {
-
-class World;
+namespace rl::ui {
 
 // The key-value store's entry for the player's choice, a locale code.
 inline constexpr const char* kLocaleKey = "ui.locale";
@@ -58,4 +56,4 @@ private:
     uint32_t _nextSubscription = 1;
 };
 
-} // namespace rl
+} // namespace rl::ui

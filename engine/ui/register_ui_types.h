@@ -1,8 +1,9 @@
 #pragma once
+// Registers the UI's types and the files it reads, the string tables, for --validate (start-up
+// only; RegisterEngineTypes calls it).
 
-namespace rl {
+namespace rl::ui {
 
-// The UI's types and the files it reads (the string tables, for --validate).
 void RegisterUiTypes();
 
-} // namespace rl
+} // namespace rl::ui

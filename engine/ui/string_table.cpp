@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
-namespace rl {
+namespace rl::ui {
 namespace {
 
 using Json = nlohmann::json;
@@ -129,4 +129,4 @@ void RegisterStringTableFiles() {
     RegisterPlayedFileKind({{kStringTableExtension}, &CheckTableFile});
 }
 
-} // namespace rl
+} // namespace rl::ui

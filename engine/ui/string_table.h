@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace rl {
+namespace rl::ui {
 
 inline constexpr const char* kStringTableFolder = "locales";
 inline constexpr const char* kStringTableExtension = ".strings";
@@ -48,4 +48,4 @@ std::string SystemLanguage();
 // Registers the table files for --validate.
 void RegisterStringTableFiles();
 
-} // namespace rl
+} // namespace rl::ui

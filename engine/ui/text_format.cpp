@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-namespace rl {
+namespace rl::ui {
 namespace {
 
 [[noreturn]] void Fail(std::string_view format, std::size_t at, const std::string& problem) {
@@ -74,4 +74,4 @@ std::string FormatText(std::string_view format, std::span<const FormatArgument> 
     return out;
 }
 
-} // namespace rl
+} // namespace rl::ui

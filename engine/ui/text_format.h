@@ -18,7 +18,7 @@
 #include <type_traits>
 #include <variant>
 
-namespace rl {
+namespace rl::ui {
 
 class FormatError : public std::runtime_error {
 public:
@@ -42,4 +42,4 @@ inline std::string FormatText(std::string_view format, std::initializer_list<For
     return FormatText(format, std::span<const FormatArgument>(arguments.begin(), arguments.size()));
 }
 
-} // namespace rl
+} // namespace rl::ui

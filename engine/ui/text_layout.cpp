@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <charconv>
 
-namespace rl {
+namespace rl::ui {
 namespace {
 
 constexpr char32_t kReplacement = U'\uFFFD';
@@ -223,4 +223,4 @@ TextLayout LayoutText(std::string_view text, const AtlasSource& atlases, const T
     return best;
 }
 
-} // namespace rl
+} // namespace rl::ui

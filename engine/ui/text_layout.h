@@ -24,7 +24,7 @@
 #include <string_view>
 #include <vector>
 
-namespace rl {
+namespace rl::ui {
 
 enum class HorizontalAlignment : uint8_t { Left, Center, Right };
 enum class VerticalAlignment : uint8_t { Top, Middle, Bottom };
@@ -75,4 +75,4 @@ using AtlasSource = std::function<const FontAtlas&(int pixelHeight)>;
 TextLayout LayoutText(std::string_view text, const AtlasSource& atlases, const TextStyle& style,
                       glm::vec2 box);
 
-} // namespace rl
+} // namespace rl::ui

@@ -14,6 +14,7 @@
 #include <iterator>
 
 namespace rl::test {
+using namespace rl::ui;
 namespace {
 
 const std::filesystem::path kContent = RIDGELINE_CONTENT_DIR;

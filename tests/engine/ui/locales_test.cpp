@@ -19,6 +19,7 @@
 #include <thread>
 
 namespace rl::test {
+using namespace rl::ui;
 namespace {
 
 using ::testing::ElementsAre;

@@ -11,6 +11,7 @@
 #include <memory>
 
 namespace rl::test {
+using namespace rl::ui;
 
 inline constexpr char32_t kSyntheticMissing = U'\uFFFD';
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 namespace rl::test {
+using namespace rl::ui;
 namespace {
 
 TEST(TextFormatTest, ArgumentsGoWhereTheirNumbersSay) {

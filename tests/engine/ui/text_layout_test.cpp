@@ -11,6 +11,7 @@
 #include <map>
 
 namespace rl::test {
+using namespace rl::ui;
 namespace {
 
 using ::testing::ElementsAreArray;
