@@ -22,7 +22,7 @@ float CanvasScaleFactor(glm::vec2 screen, glm::vec2 reference, float matchWidthO
 
 void Canvas::SetRenderMode(CanvasRenderMode mode) {
     _renderMode = mode;
-    if (UiSystem* system = FindUiSystem(*this)) system->MarkLayoutDirty();
+    if (UiSystem* system = FindUiSystem(*this)) system->MarkStructureDirty();
 }
 
 void Canvas::SetReferenceResolution(glm::vec2 resolution) {
@@ -41,6 +41,8 @@ void Canvas::SetMatchWidthOrHeight(float match) {
 
 void Canvas::SetSortOrder(int order) {
     _sortOrder = order;
+    // The trees are kept in drawing order.
+    if (UiSystem* system = FindUiSystem(*this)) system->MarkStructureDirty();
 }
 
 void Canvas::SetMetresPerUnit(float metres) {

@@ -127,9 +127,11 @@ void RectTransform::Reflect(TypeBuilder<RectTransform>& t) {
 }
 
 void RectTransform::CheckLoaded(std::vector<ContentProblem>& problems) {
+    const std::size_t before = problems.size();
     CheckUnit("/_anchorMin", _anchorMin, problems);
     CheckUnit("/_anchorMax", _anchorMax, problems);
-    if (_anchorMax.x < _anchorMin.x || _anchorMax.y < _anchorMin.y)
+    // Their order means something only once both are in range.
+    if (problems.size() == before && (_anchorMax.x < _anchorMin.x || _anchorMax.y < _anchorMin.y))
         problems.push_back(
             {"/_anchorMax", fmt::format("expected anchors at or above _anchorMin [{}, {}], found [{}, {}]",
                                         _anchorMin.x, _anchorMin.y, _anchorMax.x, _anchorMax.y)});

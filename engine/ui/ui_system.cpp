@@ -50,42 +50,56 @@ Rect AnchoredRect(const RectTransform& rect, const Rect& parent) {
     return {min, min + size};
 }
 
+Ref<Component> RefOrNull(Component* component) {
+    return component ? RefTo(*component) : Ref<Component>{};
+}
+
+} // namespace
+
 template <class Handler>
-Component* NearestHandler(GameObject* object) {
+Component* UiSystem::NearestHandler(GameObject* object) const {
     for (; object; object = object->Parent()) {
-        if (!object->ActiveInHierarchy()) continue;
+        if (!object->ActiveInHierarchy() || Destroying(object)) continue;
         for (std::size_t i = 0; i < object->ComponentCount(); ++i) {
             Component& component = object->ComponentAt(i);
-            if (component.IsActiveAndEnabled() && dynamic_cast<Handler*>(&component)) return &component;
+            if (component.IsActiveAndEnabled() && !Destroying(&component) &&
+                dynamic_cast<Handler*>(&component))
+                return &component;
         }
     }
     return nullptr;
 }
 
 template <class Handler, class F>
-void Send(World& world, Component* target, const char* callback, F&& f) {
-    if (!target || !target->IsActiveAndEnabled()) return;
+void UiSystem::Send(World& world, Component* target, const char* callback, F&& f) const {
+    // A handler deactivated, disabled or destroyed by an earlier one hears nothing more.
+    if (!target || !target->IsActiveAndEnabled() || Destroying(target) ||
+        Destroying(&target->GetGameObject()))
+        return;
     auto* handler = dynamic_cast<Handler*>(target);
     if (!handler) return;
     world.InvokeCallback(*target, callback, [&] { f(*handler); });
 }
 
-// Every component of `object` that is a Handler, as they are now.
 template <class Handler, class F>
-void SendToObject(World& world, GameObject* object, const char* callback, F&& f) {
+void UiSystem::SendToObject(World& world, GameObject* object, const char* callback, F&& f) const {
     if (!object) return;
-    std::vector<Component*> targets;
+    // The object's handlers as they are now: one of them may add or remove components.
+    std::vector<Ref<Component>> targets;
     for (std::size_t i = 0; i < object->ComponentCount(); ++i)
-        if (dynamic_cast<Handler*>(&object->ComponentAt(i))) targets.push_back(&object->ComponentAt(i));
-    for (Component* target : targets)
-        Send<Handler>(world, target, callback, f);
+        if (dynamic_cast<Handler*>(&object->ComponentAt(i))) targets.push_back(RefTo(object->ComponentAt(i)));
+    for (const Ref<Component>& target : targets)
+        Send<Handler>(world, target.Get(), callback, f);
 }
 
-Ref<Component> RefOrNull(Component* component) {
-    return component ? RefTo(*component) : Ref<Component>{};
+void UiSystem::OnDestroyRequested(World& /*world*/, Object& object) {
+    _destroying.insert(&object);
+    MarkStructureDirty();
 }
 
-} // namespace
+void UiSystem::OnFrameEnd(World& /*world*/) {
+    _destroying.clear();
+}
 
 UiSystem* FindUiSystem(const Component& component) {
     return component.GetWorld().FindSystem<UiSystem>();
@@ -140,30 +154,50 @@ void UiSystem::CollectTrees() {
         struct Pending {
             GameObject* object;
             int parent;
+            std::size_t siblingIndex;
         };
-        std::vector<Pending> stack{{&canvas->GetGameObject(), -1}};
+        std::vector<Pending> stack{{&canvas->GetGameObject(), -1, 0}};
         while (!stack.empty()) {
             const Pending next = stack.back();
             stack.pop_back();
-            if (!next.object->ActiveInHierarchy()) continue;
+            if (!next.object->ActiveInHierarchy() || Destroying(next.object)) continue;
             auto* rect = next.object->GetComponent<RectTransform>();
-            if (!rect || !rect->Enabled()) continue;
+            if (!rect || !rect->Enabled() || Destroying(rect)) continue;
             Node node;
             node.rect = rect;
             node.parent = next.parent;
-            if (auto* graphic = next.object->GetComponent<Graphic>(); graphic && graphic->Enabled())
-                node.graphic = graphic;
-            if (auto* group = next.object->GetComponent<CanvasGroup>(); group && group->Enabled())
-                node.group = group;
-            if (auto* layout = next.object->GetComponent<LayoutGroup>(); layout && layout->Enabled())
-                node.layout = layout;
+            node.siblingIndex = next.siblingIndex;
+            node.siblingCount = next.object->Parent() ? next.object->Parent()->ChildCount() : 0;
+            const auto usable = [&](auto* component) {
+                return component && component->Enabled() && !Destroying(component) ? component : nullptr;
+            };
+            node.graphic = usable(next.object->GetComponent<Graphic>());
+            node.group = usable(next.object->GetComponent<CanvasGroup>());
+            node.layout = usable(next.object->GetComponent<LayoutGroup>());
             const int index = int(tree.nodes.size());
             tree.nodes.push_back(node);
             for (std::size_t i = next.object->ChildCount(); i-- > 0;)
-                stack.push_back({&next.object->Child(i), index});
+                stack.push_back({&next.object->Child(i), index, i});
         }
-        tree.versions.assign(tree.nodes.size(), 0);
+        // A canvas being destroyed, or without its own RectTransform enabled, has no tree.
+        if (tree.nodes.empty())
+            _trees.pop_back();
+        else
+            tree.versions.assign(tree.nodes.size(), 0);
     }
+}
+
+bool UiSystem::TreesMatchHierarchy() const {
+    for (const Tree& tree : _trees)
+        for (std::size_t i = 1; i < tree.nodes.size(); ++i) {
+            const Node& node = tree.nodes[i];
+            const GameObject& object = node.rect->GetGameObject();
+            const GameObject* parent = object.Parent();
+            if (!parent || parent != &tree.nodes[std::size_t(node.parent)].rect->GetGameObject() ||
+                parent->ChildCount() != node.siblingCount || &parent->Child(node.siblingIndex) != &object)
+                return false;
+        }
+    return true;
 }
 
 void UiSystem::LayoutNow(World& world) {
@@ -174,7 +208,7 @@ void UiSystem::LayoutNow(World& world) {
         _screen = screen;
         _layoutDirty = true;
     }
-    if (_structureDirty) CollectTrees();
+    if (_structureDirty || !TreesMatchHierarchy()) CollectTrees();
     for (Tree& tree : _trees) {
         // A scale or turn set on an element's object, or a world-space canvas that moved or whose
         // camera did, since the last layout.

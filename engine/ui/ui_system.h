@@ -29,6 +29,7 @@
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace rl {
@@ -49,6 +50,9 @@ public:
 
     void OnFrameStart(World& world) override;
     void OnRenderUi(World& world) override;
+    // What is to be destroyed takes no more pointers and is not drawn, from now on.
+    void OnDestroyRequested(World& world, Object& object) override;
+    void OnFrameEnd(World& world) override;
 
     // [SECTION] The screen
     // Screen pixels: the renderer's ScreenViewport, read each frame (a change lays everything out
@@ -89,6 +93,9 @@ private:
         CanvasGroup* group = nullptr;
         LayoutGroup* layout = nullptr;
         GroupState state; // combined over the node, at the last layout
+        // Where the object was among its parent's children, and how many they were, when collected.
+        std::size_t siblingIndex = 0;
+        std::size_t siblingCount = 0;
     };
     struct Tree {
         Canvas* canvas = nullptr;
@@ -113,6 +120,16 @@ private:
         bool interactable = true;
     };
 
+    bool Destroying(const Object* object) const { return _destroying.count(object) != 0; }
+    template <class Handler>
+    Component* NearestHandler(GameObject* object) const;
+    template <class Handler, class F>
+    void Send(World& world, Component* target, const char* callback, F&& f) const;
+    template <class Handler, class F>
+    void SendToObject(World& world, GameObject* object, const char* callback, F&& f) const;
+    // Whether every element is still where the trees have it: a sibling moved or an object
+    // re-parented changes no component's state, so the trees check the hierarchy itself.
+    bool TreesMatchHierarchy() const;
     void CollectTrees();
     void LayoutTree(Tree& tree, World& world);
     Hit HitTest(glm::vec2 screen) const;
@@ -132,6 +149,8 @@ private:
     std::vector<Press> _presses;
     std::unordered_map<uint64_t, float> _pinchDistances; // by the pair of pointer ids
     UiDrawList _drawList;
+    // Objects and components destroyed this frame, still there until its end.
+    std::unordered_set<const Object*> _destroying;
 };
 
 // The world's UI system, for a component to tell; null in a world without one.
