@@ -6,6 +6,7 @@
 #include "engine/physics/bullet_physics.h"
 #include "engine/render/headless_renderer.h"
 #include "engine/scene/world.h"
+#include "engine/ui/font_atlases.h"
 #include "engine/ui/locales.h"
 #include "engine/ui/ui_system.h"
 #include "engine/video/video_system.h"
@@ -25,6 +26,7 @@ void RegisterHeadlessSystems(World& world) {
     world.AddSystem(std::make_unique<VideoSystem>(world));
     world.AddSystem(std::make_unique<ui::UiSystem>());
     world.AddSystem(std::make_unique<ui::Locales>(world));
+    world.AddSystem(std::make_unique<ui::FontAtlases>());
 }
 
 } // namespace rl

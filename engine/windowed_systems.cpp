@@ -5,6 +5,7 @@
 #include "engine/physics/bullet_physics.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/scene/world.h"
+#include "engine/ui/font_atlases.h"
 #include "engine/ui/locales.h"
 #include "engine/ui/ui_system.h"
 #include "engine/video/video_system.h"
@@ -27,6 +28,7 @@ GlRenderer* RegisterWindowedSystems(World& world, const WindowOptions& options, 
     // After the window, whose pointers it reads at the start of each frame.
     world.AddSystem(std::make_unique<ui::UiSystem>());
     world.AddSystem(std::make_unique<ui::Locales>(world));
+    world.AddSystem(std::make_unique<ui::FontAtlases>());
     return &added;
 }
 

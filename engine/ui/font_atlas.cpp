@@ -119,12 +119,20 @@ FontAtlas BakeFontAtlas(const FontData& font, int pixelHeight, std::u32string_vi
         order.push_back(&glyph);
     atlas.width = AtlasWidth(baked);
     atlas.height = Pack(order, atlas.width);
-    atlas.coverage.assign(std::size_t(atlas.width) * std::size_t(atlas.height), 0);
+    atlas.image.width = atlas.width;
+    atlas.image.height = atlas.height;
+    atlas.image.rgba.resize(std::size_t(atlas.width) * std::size_t(atlas.height) * 4);
+    for (std::size_t i = 0; i < atlas.image.rgba.size(); i += 4)
+        atlas.image.rgba[i] = atlas.image.rgba[i + 1] = atlas.image.rgba[i + 2] = 255;
     for (const Baked& glyph : baked) {
         for (int row = 0; row < glyph.bitmap.height; ++row)
-            std::copy_n(glyph.bitmap.coverage.begin() + std::ptrdiff_t(row) * glyph.bitmap.width,
-                        glyph.bitmap.width,
-                        atlas.coverage.begin() + std::ptrdiff_t(glyph.at.y + row) * atlas.width + glyph.at.x);
+            for (int column = 0; column < glyph.bitmap.width; ++column)
+                atlas.image.rgba[(std::size_t(glyph.at.y + row) * std::size_t(atlas.width) +
+                                  std::size_t(glyph.at.x + column)) *
+                                     4 +
+                                 3] =
+                    glyph.bitmap
+                        .coverage[std::size_t(row) * std::size_t(glyph.bitmap.width) + std::size_t(column)];
         const AtlasGlyph placed = Place(glyph, atlas);
         if (glyph.codepoint == kReplacement) atlas.missing = placed;
         if (glyph.codepoint != kReplacement || hasReplacement) atlas.glyphs.emplace(glyph.codepoint, placed);
@@ -154,12 +162,22 @@ std::shared_ptr<const FontData> LoadFontFile(const std::filesystem::path& conten
 }
 
 const FontAtlas& FontAtlasCache::Get(const std::shared_ptr<const FontData>& font, int pixelHeight) {
-    auto& entry = _atlases[{font.get(), pixelHeight}];
-    if (!entry.atlas) {
-        entry.atlas = std::make_unique<FontAtlas>(BakeFontAtlas(*font, pixelHeight));
-        entry.font = font;
-    }
-    return *entry.atlas;
+    const std::pair<const FontData*, int> key{font.get(), pixelHeight};
+    auto it = _atlases.find(key);
+    if (it == _atlases.end())
+        it =
+            _atlases.emplace(key, Entry{font, std::make_unique<FontAtlas>(BakeFontAtlas(*font, pixelHeight))})
+                .first;
+    return *it->second.atlas;
+}
+
+void FontAtlasCache::DropUnused() {
+    // A font whose every holder is one of its atlases here.
+    std::map<const FontData*, long> held;
+    for (const auto& [key, entry] : _atlases)
+        ++held[key.first];
+    std::erase_if(_atlases,
+                  [&](const auto& entry) { return entry.second.font.use_count() == held[entry.first.first]; });
 }
 
 } // namespace rl::ui

@@ -1,10 +1,11 @@
 #pragma once
-// A font baked at one pixel height into one coverage bitmap: every glyph of a character set packed
-// side by side, with its metrics and the kerning between them. Plain data, made once per font and
-// height (FontAtlasCache) and then only read: text layout finds its glyphs here, the renderer
-// uploads the bitmap once.
+// A font baked at one pixel height into one picture: every glyph of a character set packed side by
+// side, with its metrics and the kerning between them. Plain data, made once per font and height
+// (FontAtlasCache) and then only read: text layout finds its glyphs here, the renderer uploads the
+// picture once.
 
 #include "engine/assets/import/font_import.h"
+#include "engine/assets/import/image_import.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -35,7 +36,8 @@ struct FontAtlas {
     FontMetrics metrics;
     int width = 0;
     int height = 0;
-    std::vector<uint8_t> coverage; // width * height bytes, rows from the top
+    // White, each pixel's alpha the glyphs' coverage there, so that a quad's colour tints it.
+    ImageData image;
     std::unordered_map<char32_t, AtlasGlyph> glyphs;
     // What a character the atlas lacks is drawn as: U+FFFD when the font has it, else its
     // missing-glyph box.
@@ -68,6 +70,8 @@ class FontAtlasCache {
 public:
     const FontAtlas& Get(const std::shared_ptr<const FontData>& font, int pixelHeight);
     std::size_t Size() const { return _atlases.size(); }
+    // Drops the atlases of fonts no one else holds any more (their asset is gone).
+    void DropUnused();
 
 private:
     struct Entry {

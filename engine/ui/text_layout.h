@@ -35,6 +35,7 @@ struct SpriteSheet {
     int rows = 0;
 
     int Count() const { return columns > 0 && rows > 0 ? columns * rows : 0; }
+    friend bool operator==(const SpriteSheet&, const SpriteSheet&) = default;
 };
 
 struct TextStyle {
@@ -47,6 +48,8 @@ struct TextStyle {
     int minSize = 10;
     int maxSize = 40;
     SpriteSheet sprites;
+
+    friend bool operator==(const TextStyle&, const TextStyle&) = default;
 };
 
 // A glyph (texture coordinates in the font's atlas) or a sprite (in the sprite sheet).

@@ -39,8 +39,9 @@ TEST(FontAtlasTest, EveryGlyphsPixelsSitWhereItsCoordinatesSayWithoutOverlap) {
         SCOPED_TRACE(pixelHeight);
         const FontAtlas atlas = BakeFontAtlas(GameFont(), pixelHeight);
         EXPECT_EQ(atlas.pixelHeight, pixelHeight);
-        ASSERT_EQ(atlas.coverage.size(), std::size_t(atlas.width) * std::size_t(atlas.height));
-        std::vector<int> owners(atlas.coverage.size(), 0);
+        ASSERT_EQ(atlas.image.width, atlas.width);
+        ASSERT_EQ(atlas.image.height, atlas.height);
+        std::vector<int> owners(std::size_t(atlas.width) * std::size_t(atlas.height), 0);
         for (char32_t c : DefaultAtlasCharacters()) {
             ASSERT_TRUE(atlas.glyphs.contains(c)) << "U+" << std::hex << unsigned(c);
             const AtlasGlyph& glyph = atlas.glyphs.at(c);
@@ -54,7 +55,9 @@ TEST(FontAtlasTest, EveryGlyphsPixelsSitWhereItsCoordinatesSayWithoutOverlap) {
                 for (int x = 0; x < bitmap.width; ++x) {
                     const std::size_t i =
                         std::size_t(at.y + y) * std::size_t(atlas.width) + std::size_t(at.x + x);
-                    ASSERT_EQ(atlas.coverage[i], bitmap.coverage[std::size_t(y * bitmap.width + x)]);
+                    const auto pixel = atlas.image.PixelAt(at.x + x, at.y + y);
+                    ASSERT_EQ(pixel[3], bitmap.coverage[std::size_t(y * bitmap.width + x)]);
+                    ASSERT_EQ(pixel[0] & pixel[1] & pixel[2], 255) << "white, tinted by the text's colour";
                     ASSERT_EQ(owners[i]++, 0) << "two glyphs share a pixel";
                 }
         }
@@ -78,13 +81,20 @@ TEST(FontAtlasTest, MissingCharactersDrawAsTheReplacementAndKerningComesFromTheF
 }
 
 TEST(FontAtlasTest, TheCacheBakesOncePerFontAndHeight) {
-    const std::shared_ptr<const FontData> font = LoadFontFile(kContent, kFont);
+    std::shared_ptr<const FontData> font = LoadFontFile(kContent, kFont);
     FontAtlasCache cache;
     const FontAtlas& first = cache.Get(font, 20);
     EXPECT_EQ(&cache.Get(font, 20), &first);
     EXPECT_NE(&cache.Get(font, 21), &first);
     EXPECT_EQ(cache.Size(), 2u);
     EXPECT_THROW(cache.Get(font, 0), ArgumentOutOfRangeError);
+    cache.DropUnused();
+    EXPECT_EQ(cache.Size(), 2u) << "the font is still held here";
+    const std::weak_ptr<const FontData> gone = font;
+    font.reset();
+    cache.DropUnused();
+    EXPECT_EQ(cache.Size(), 0u);
+    EXPECT_TRUE(gone.expired());
 }
 
 TEST(FontAtlasTest, AFontThatCannotBeReadIsAnErrorNamingItsFile) {
