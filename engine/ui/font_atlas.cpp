@@ -172,12 +172,14 @@ const FontAtlas& FontAtlasCache::Get(const std::shared_ptr<const FontData>& font
 }
 
 void FontAtlasCache::DropUnused() {
-    // A font whose every holder is one of its atlases here.
+    // A font whose every holder is one of its atlases here; all counted before any goes.
     std::map<const FontData*, long> held;
     for (const auto& [key, entry] : _atlases)
         ++held[key.first];
-    std::erase_if(_atlases,
-                  [&](const auto& entry) { return entry.second.font.use_count() == held[entry.first.first]; });
+    std::erase_if(held, [&](const auto& font) {
+        return _atlases.lower_bound({font.first, 0})->second.font.use_count() != font.second;
+    });
+    std::erase_if(_atlases, [&](const auto& entry) { return held.contains(entry.first.first); });
 }
 
 } // namespace rl::ui
