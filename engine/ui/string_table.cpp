@@ -51,10 +51,12 @@ void CheckTableFile(const std::filesystem::path& root, const std::string& path) 
 StringTable ReadStringTable(const std::filesystem::path& contentRoot, const std::string& path) {
     if (std::string problem = ContentPathProblem(contentRoot, path); !problem.empty())
         throw ImportError(problem);
-    const std::vector<uint8_t> bytes = ReadImportedFile(contentRoot, path);
-    if (bytes.size() > kMaxStringTableBytes)
+    std::error_code error;
+    const auto size = std::filesystem::file_size(ContentFile(contentRoot, path), error);
+    if (!error && size > kMaxStringTableBytes)
         throw ImportError("expected a string table of at most " + std::to_string(kMaxStringTableBytes) +
-                          " bytes, found " + std::to_string(bytes.size()));
+                          " bytes, found " + std::to_string(size));
+    const std::vector<uint8_t> bytes = ReadImportedFile(contentRoot, path);
     const Json json = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
     if (json.is_discarded()) throw ImportError("expected JSON, found text that does not parse");
     if (!json.is_object())

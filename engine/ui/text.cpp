@@ -38,7 +38,7 @@ void Text::Populate(GraphicPainter& painter) const {
     const glm::vec2 box = rect.Size() * pixelsPerUnit;
 
     const std::shared_ptr<const FontData>& data = font->SharedData();
-    if (_laidOut.font != data.get() || _laidOut.text != _text || !(_laidOut.style == style) ||
+    if (_laidOut.font.lock() != data || _laidOut.text != _text || !(_laidOut.style == style) ||
         _laidOut.box != box) {
         const AtlasSource source = [&](int pixelHeight) -> const FontAtlas& {
             return atlases->Cache().Get(data, pixelHeight);
@@ -54,7 +54,7 @@ void Text::Populate(GraphicPainter& painter) const {
             _laidOut = {};
             return;
         }
-        _laidOut.font = data.get();
+        _laidOut.font = data;
         _laidOut.text = _text;
         _laidOut.style = style;
         _laidOut.box = box;

@@ -17,6 +17,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/text_layout.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -62,7 +63,8 @@ public:
 private:
     // What the last layout was made from, so that an unchanged text is not laid out again.
     struct LaidOut {
-        const FontData* font = nullptr;
+        // Weak: a font that went and a new one made at its address are not the same.
+        std::weak_ptr<const FontData> font;
         std::string text;
         TextStyle style;
         glm::vec2 box{-1.0f};

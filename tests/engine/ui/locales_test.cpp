@@ -178,6 +178,8 @@ TEST_F(LocalesTest, ATableThatCannotBeReadIsLeftOutNamingItsFileAndPlace) {
          "locales/de.strings: /strings/: expected a key that is not empty"},
         {"de.strings", R"({"name": "D", "strings": {}, "extra": 1})", "/extra: expected only"},
         {"de.strings", Table("D", "\"a\": \"\xFF\""), "locales/de.strings: expected JSON"},
+        {"de.strings", std::string(5 << 20, ' '),
+         "locales/de.strings: expected a string table of at most 4194304 bytes"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.error);
