@@ -184,13 +184,18 @@ GpuMesh Upload(std::span<const ModelVertex> source, std::span<const uint32_t> in
     return mesh;
 }
 
-GLuint UploadTexture(const ImageData& image) {
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
+// Made when `texture` is 0; left bound.
+GLuint UploadPixels(const ImageData& image, GLuint texture = 0) {
+    if (!texture) glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  image.rgba.data());
+    return texture;
+}
+
+GLuint UploadTexture(const ImageData& image) {
+    const GLuint texture = UploadPixels(image);
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -201,11 +206,7 @@ GLuint UploadTexture(const ImageData& image) {
 
 // A UI picture: drawn at about its size, never repeated, so no mipmaps and its edges clamped.
 GLuint UploadUiTexture(const ImageData& image, GLuint texture = 0) {
-    if (!texture) glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 image.rgba.data());
+    texture = UploadPixels(image, texture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -504,30 +505,31 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(WindowSystem& window, const GlRen
         glGenVertexArrays(1, &gl->billboardVao);
         glBindVertexArray(gl->billboardVao);
         glBindBuffer(GL_ARRAY_BUFFER, gl->billboardBuffer);
-        const auto billboardAttribute = [](GLuint location, std::size_t offset) {
+        // A vec4 input of the bound buffer, per vertex (divisor 0) or per instance (1).
+        const auto vec4Attribute = [](GLuint location, std::size_t stride, std::size_t offset,
+                                      GLuint divisor) {
             glEnableVertexAttribArray(location);
-            glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, sizeof(BillboardInstance),
+            glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
                                   reinterpret_cast<const void*>(offset));
-            glVertexAttribDivisor(location, 1);
+            glVertexAttribDivisor(location, divisor);
         };
-        billboardAttribute(shaders::kBillboardCentre, offsetof(BillboardInstance, centre));
-        billboardAttribute(shaders::kBillboardSize, offsetof(BillboardInstance, size));
-        billboardAttribute(shaders::kBillboardColor, offsetof(BillboardInstance, color));
+        for (const auto& [location, offset] :
+             {std::pair{shaders::kBillboardCentre, offsetof(BillboardInstance, centre)},
+              std::pair{shaders::kBillboardSize, offsetof(BillboardInstance, size)},
+              std::pair{shaders::kBillboardColor, offsetof(BillboardInstance, color)}})
+            vec4Attribute(location, sizeof(BillboardInstance), offset, 1);
         glBindVertexArray(0);
         gl->ui = Program(gl->gles, "UI", shaders::kUiVertex, shaders::kUiFragment);
         glGenBuffers(1, &gl->uiBuffer);
         glGenVertexArrays(1, &gl->uiVao);
         glBindVertexArray(gl->uiVao);
         glBindBuffer(GL_ARRAY_BUFFER, gl->uiBuffer);
-        const auto uiAttribute = [](GLuint location, std::size_t offset) {
-            glEnableVertexAttribArray(location);
-            glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
-                                  reinterpret_cast<const void*>(offset));
-        };
-        uiAttribute(shaders::kUiPositionUv, offsetof(UiVertex, positionUv));
-        uiAttribute(shaders::kUiColor, offsetof(UiVertex, color));
-        uiAttribute(shaders::kUiClip, offsetof(UiVertex, clip));
-        uiAttribute(shaders::kUiEffects, offsetof(UiVertex, effects));
+        for (const auto& [location, offset] :
+             {std::pair{shaders::kUiPositionUv, offsetof(UiVertex, positionUv)},
+              std::pair{shaders::kUiColor, offsetof(UiVertex, color)},
+              std::pair{shaders::kUiClip, offsetof(UiVertex, clip)},
+              std::pair{shaders::kUiEffects, offsetof(UiVertex, effects)}})
+            vec4Attribute(location, sizeof(UiVertex), offset, 0);
         glBindVertexArray(0);
         gl->uiWhite = UploadUiTexture(ImageData{1, 1, {255, 255, 255, 255}});
         gl->MakeShadowMap();

@@ -38,6 +38,12 @@ void GraphicPainter::AddRect(const Rect& rect, glm::vec2 uvBottomLeft, glm::vec2
             color, texture, effects);
 }
 
+void Graphic::SetRaycastTarget(bool target) {
+    _raycastTarget = target;
+    // What can be hit is gathered at each layout.
+    if (UiSystem* system = FindUiSystem(*this)) system->MarkLayoutDirty();
+}
+
 Color Graphic::DrawnColor() const {
     return {_color.r * _tint.r, _color.g * _tint.g, _color.b * _tint.b, _color.a * _tint.a};
 }

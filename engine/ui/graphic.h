@@ -66,7 +66,7 @@ public:
     Color GetColor() const { return _color; }
     void SetColor(Color color) { _color = color; }
     bool RaycastTarget() const { return _raycastTarget; }
-    void SetRaycastTarget(bool target) { _raycastTarget = target; }
+    void SetRaycastTarget(bool target);
     // Multiplies the colour as it is drawn; a Button's transition sets it. White leaves it alone.
     Color Tint() const { return _tint; }
     void SetTint(Color tint) { _tint = tint; }

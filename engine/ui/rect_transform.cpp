@@ -95,10 +95,16 @@ Rect RectTransform::ScreenRect() const {
     return Bounds(ScreenCorners());
 }
 
-bool RectTransform::ContainsScreenPoint(glm::vec2 screen) const {
-    if (!_canvas || !_invertible) return false;
+std::optional<glm::vec2> RectTransform::ScreenToLocal(glm::vec2 screen) const {
+    if (!_canvas || !_invertible) return std::nullopt;
     const std::optional<glm::vec2> point = _canvas->ScreenToCanvas(screen);
-    return point && _localRect.Contains(_canvasToLocal.Apply(*point));
+    if (!point) return std::nullopt;
+    return _canvasToLocal.Apply(*point);
+}
+
+bool RectTransform::ContainsScreenPoint(glm::vec2 screen) const {
+    const std::optional<glm::vec2> local = ScreenToLocal(screen);
+    return local && _localRect.Contains(*local);
 }
 
 void RectTransform::MarkLayoutDirty() {

@@ -25,6 +25,7 @@
 
 #include <array>
 #include <glm/glm.hpp>
+#include <optional>
 #include <vector>
 
 namespace rl::ui {
@@ -61,8 +62,11 @@ public:
     Rect ScreenRect() const;
     // From the element's frame to the canvas's, in canvas units.
     const Affine2& LocalToCanvas() const { return _localToCanvas; }
-    // Whether the screen point (pixels) is inside the rectangle; never for an element whose scale
-    // is zero (it has no inside), or one on no canvas.
+    // The screen point (pixels) in the element's frame (canvas units, the pivot at the origin): where
+    // a slider's handle goes under the pointer. Nothing for an element whose scale is zero (it has no
+    // inside), one on no canvas, or a point whose ray misses a world-space canvas.
+    std::optional<glm::vec2> ScreenToLocal(glm::vec2 screen) const;
+    // Whether the screen point is inside the rectangle; never when ScreenToLocal has nothing.
     bool ContainsScreenPoint(glm::vec2 screen) const;
     // The root canvas it is laid out on, or null until it is on one.
     Canvas* GetCanvas() const { return _canvas; }

@@ -8,6 +8,7 @@
 #include "engine/ui/layout_group.h"
 #include "engine/ui/localized_text.h"
 #include "engine/ui/pointer_events.h"
+#include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/string_table.h"
 #include "engine/ui/text.h"
@@ -36,6 +37,7 @@ void RegisterUiTypes() {
     // "Image" is the imported picture's asset type; the UI element that draws one is UiImage.
     DefineType<Image>("UiImage");
     DefineType<Button>("Button");
+    DefineType<RectMask>("RectMask");
     DefineType<LayoutGroup>("LayoutGroup");
     DefineType<LinearLayoutGroup>("LinearLayoutGroup");
     DefineType<HorizontalLayoutGroup>("HorizontalLayoutGroup");

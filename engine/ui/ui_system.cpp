@@ -8,6 +8,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout_group.h"
 #include "engine/ui/pointer_events.h"
+#include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform.h"
 
 #include <algorithm>
@@ -97,8 +98,11 @@ void UiSystem::OnDestroyRequested(World& /*world*/, Object& object) {
     MarkStructureDirty();
 }
 
-void UiSystem::OnFrameEnd(World& /*world*/) {
+void UiSystem::OnFrameEnd(World& world) {
     _destroying.clear();
+    // The frame's destroys have freed what the trees may still point to: they are collected again
+    // now, so that a hit test between frames meets only what is there.
+    if (_structureDirty) LayoutNow(world);
 }
 
 UiSystem* FindUiSystem(const Component& component) {
@@ -174,6 +178,7 @@ void UiSystem::CollectTrees() {
             node.graphic = usable(next.object->GetComponent<Graphic>());
             node.group = usable(next.object->GetComponent<CanvasGroup>());
             node.layout = usable(next.object->GetComponent<LayoutGroup>());
+            node.mask = usable(next.object->GetComponent<RectMask>());
             const int index = int(tree.nodes.size());
             tree.nodes.push_back(node);
             for (std::size_t i = next.object->ChildCount(); i-- > 0;)
@@ -259,11 +264,13 @@ void UiSystem::LayoutTree(Tree& tree, World& world) {
     tree.nodes.front().state = Combine({}, tree.nodes.front().group);
 
     // Each layout group places its children at once, when its first child comes up.
-    std::vector<int> arrangedFor(tree.nodes.size(), -1);
-    std::vector<Rect> arranged(tree.nodes.size());
-    std::vector<glm::vec2> sizes;
-    std::vector<Rect> placed;
-    std::vector<int> children;
+    std::vector<int>& arrangedFor = _arrangedFor;
+    std::vector<Rect>& arranged = _arranged;
+    std::vector<glm::vec2>& sizes = _childSizes;
+    std::vector<Rect>& placed = _placed;
+    std::vector<int>& children = _children;
+    arrangedFor.assign(tree.nodes.size(), -1);
+    arranged.resize(tree.nodes.size());
     for (std::size_t i = 1; i < tree.nodes.size(); ++i) {
         Node& node = tree.nodes[i];
         const Node& parent = tree.nodes[std::size_t(node.parent)];
@@ -300,18 +307,45 @@ void UiSystem::LayoutTree(Tree& tree, World& world) {
         rect._localToCanvas = parent.rect->_localToCanvas * local;
         rect._invertible = Invert(rect._localToCanvas, rect._canvasToLocal);
         rect._canvas = &canvas;
+        node.clip = parent.clip;
+        if (parent.mask) {
+            const Rect bounds = parent.rect->ScreenRect();
+            node.clip = {glm::max(glm::vec2(node.clip), bounds.min),
+                         glm::min(glm::vec2(node.clip.z, node.clip.w), bounds.max)};
+        }
+    }
+    CollectTargets(tree);
+}
+
+void UiSystem::CollectTargets(Tree& tree) const {
+    tree.targets.clear();
+    for (auto node = tree.nodes.rbegin(); node != tree.nodes.rend(); ++node) {
+        if (!node->graphic || !node->graphic->RaycastTarget() || !node->state.blocksRaycasts) continue;
+        const RectTransform& rect = *node->rect;
+        if (!rect._invertible) continue;
+        const Rect screen = rect.ScreenRect();
+        const Rect bounds{glm::max(screen.min, glm::vec2(node->clip.x, node->clip.y)),
+                          glm::min(screen.max, glm::vec2(node->clip.z, node->clip.w))};
+        if (bounds.min.x > bounds.max.x || bounds.min.y > bounds.max.y) continue;
+        tree.targets.push_back({bounds, &rect, node->state.interactable});
     }
 }
 
 UiSystem::Hit UiSystem::HitTest(glm::vec2 screen) const {
     for (auto tree = _trees.rbegin(); tree != _trees.rend(); ++tree) {
-        const std::optional<glm::vec2> point = tree->canvas->ScreenToCanvas(screen);
-        if (!point) continue;
-        for (auto node = tree->nodes.rbegin(); node != tree->nodes.rend(); ++node) {
-            if (!node->graphic || !node->graphic->RaycastTarget() || !node->state.blocksRaycasts) continue;
-            const RectTransform& rect = *node->rect;
-            if (!rect._invertible || !rect._localRect.Contains(rect._canvasToLocal.Apply(*point))) continue;
-            return {&rect.GetGameObject(), node->state.interactable};
+        std::optional<glm::vec2> point;
+        bool projected = false;
+        for (const HitTarget& target : tree->targets) {
+            if (!target.bounds.Contains(screen)) continue;
+            // Within the bounds: the exact test, in the element's frame (it may be turned).
+            if (!projected) {
+                point = tree->canvas->ScreenToCanvas(screen);
+                projected = true;
+            }
+            if (!point) break;
+            const RectTransform& rect = *target.rect;
+            if (!rect._localRect.Contains(rect._canvasToLocal.Apply(*point))) continue;
+            return {&rect.GetGameObject(), target.interactable};
         }
     }
     return {};
@@ -452,12 +486,11 @@ void UiSystem::BuildDrawList() {
     _drawList.screenWidth = _screen.x;
     _drawList.screenHeight = _screen.y;
     _drawList.quads.clear();
-    const glm::vec4 noClip{-1e9f, -1e9f, 1e9f, 1e9f};
     for (const Tree& tree : _trees)
         for (const Node& node : tree.nodes) {
             if (!node.graphic || !(node.state.alpha > 0.0f)) continue;
             const RectTransform& rect = *node.rect;
-            GraphicPainter painter(rect._localRect, rect._localToCanvas, node.state.alpha, noClip,
+            GraphicPainter painter(rect._localRect, rect._localToCanvas, node.state.alpha, node.clip,
                                    _drawList.quads, *tree.canvas);
             node.graphic->Populate(painter);
         }

@@ -42,6 +42,7 @@ namespace rl::ui {
 class Canvas;
 class Graphic;
 class LayoutGroup;
+class RectMask;
 class RectTransform;
 
 class UiSystem final : public IEngineSystem {
@@ -66,7 +67,8 @@ public:
     // [SECTION] Layout and hit testing
     // Lays out whatever changed since the last layout, for the renderer's screen size now.
     void LayoutNow(World& world);
-    // The topmost element under a screen point that takes pointers, or null.
+    // The topmost element under a screen point that takes pointers, or null; as of the last layout
+    // (each frame's start, its UI pass and its end).
     GameObject* Raycast(glm::vec2 screen) const;
     // Dispatches one frame's pointers (what OnFrameStart does with the input's).
     void ProcessPointers(World& world, std::span<const Pointer> pointers);
@@ -92,14 +94,25 @@ private:
         Graphic* graphic = nullptr;
         CanvasGroup* group = nullptr;
         LayoutGroup* layout = nullptr;
+        RectMask* mask = nullptr;
         GroupState state; // combined over the node, at the last layout
+        // The masks above it, as a screen rectangle (min x, min y, max x, max y), at the last layout.
+        glm::vec4 clip{-1e9f, -1e9f, 1e9f, 1e9f};
         // Where the object was among its parent's children, and how many they were, when collected.
         std::size_t siblingIndex = 0;
         std::size_t siblingCount = 0;
     };
+    struct HitTarget {
+        Rect bounds; // screen pixels
+        const RectTransform* rect = nullptr;
+        bool interactable = true;
+    };
     struct Tree {
         Canvas* canvas = nullptr;
         std::vector<Node> nodes; // drawing order: parents before children, siblings in order
+        // What pointers can hit, topmost first, with its bounds on screen (within its masks) for a
+        // quick test; made at each layout.
+        std::vector<HitTarget> targets;
         // The hierarchy's placements (scale, rotation) when last laid out.
         std::vector<uint64_t> versions;
     };
@@ -132,6 +145,7 @@ private:
     bool TreesMatchHierarchy() const;
     void CollectTrees();
     void LayoutTree(Tree& tree, World& world);
+    void CollectTargets(Tree& tree) const;
     Hit HitTest(glm::vec2 screen) const;
     void DispatchPointer(World& world, const Pointer& pointer);
     void DispatchPinch(World& world);
@@ -149,6 +163,12 @@ private:
     std::vector<Press> _presses;
     std::unordered_map<uint64_t, float> _pinchDistances; // by the pair of pointer ids
     UiDrawList _drawList;
+    // LayoutTree's, kept so that a layout allocates nothing once it has run.
+    std::vector<int> _arrangedFor;
+    std::vector<Rect> _arranged;
+    std::vector<glm::vec2> _childSizes;
+    std::vector<Rect> _placed;
+    std::vector<int> _children;
     // Objects and components destroyed this frame, still there until its end.
     std::unordered_set<const Object*> _destroying;
 };

@@ -6,7 +6,6 @@
 #include "engine/ui/button.h"
 #include "engine/ui/layout_group.h"
 #include "tests/engine/ui/ui_world.h"
-#include "tests/support/temp_content.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -20,18 +19,7 @@ namespace {
 
 using ::testing::ElementsAre;
 
-class UiContentTest : public ::testing::Test {
-protected:
-    UiContentTest() {
-        RegisterHeadlessSystems(world);
-        world.RegisterScene("test", [](Scene&) {});
-        world.LoadScene("test");
-    }
-
-    TempContent folder;
-    MemoryKeyValueStore store;
-    World world{{&store, nullptr, folder.Root()}};
-};
+class UiContentTest : public UiWorldTest {};
 
 TEST_F(UiContentTest, AScreenFromDesignerDataIsLaidOutAndDrawnAsItSays) {
     // A 2 x 1 PNG: a red pixel and a blue one.

@@ -2,6 +2,7 @@
 // colour and alpha, texture and effects; filled images; world-space canvases over the 3D view.
 
 #include "engine/render/headless_renderer.h"
+#include "engine/ui/rect_mask.h"
 #include "tests/engine/ui/ui_world.h"
 
 #include <gmock/gmock.h>
@@ -95,6 +96,29 @@ TEST_F(UiDrawTest, ColoursCarryTheCanvasGroupsAlphaAndTheButtonsTint) {
     EXPECT_EQ(quads[1].color, glm::vec4(1, 1, 1, 0.9f));
     EXPECT_EQ(quads[2].color, glm::vec4(0.25f, 0.5f, 1, 0.5f));
     EXPECT_EQ(quads[3].color, glm::vec4(1, 1, 1, 0)) << "a transparent image is still in the list";
+}
+
+TEST_F(UiDrawTest, AMaskClipsWhatIsBelowItToItsRectangle) {
+    ui::Canvas& canvas = MakeCanvas("Canvas");
+    GameObject& view = Element(canvas, "View", kSquare, {0.1f, 0, 0, 1}, true,
+                               [](GameObject& o) { o.AddComponent<ui::RectMask>(); });
+    GameObject& content = Element(
+        view, "Content", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 600}}, {0.2f, 0, 0, 1});
+    // An inner mask at the screen's top-left quarter: what is under both keeps to where they overlap.
+    Element(content, "Inner", {{0, 1}, {0, 1}, {0, 1}, {0, 0}, {10, 10}}, {0.3f, 0, 0, 1}, true,
+            [](GameObject& o) { o.AddComponent<ui::RectMask>(); });
+    GameObject& deepest =
+        Element(content.Child(0), "Deepest", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, {0.4f, 0, 0, 1});
+    RectOf(deepest).SetSizeDelta({500, 500});
+    Frame();
+    const std::vector<UiQuad>& quads = renderer->LastUi().quads;
+    ASSERT_EQ(quads.size(), 4u);
+    const glm::vec4 none{-1e9f, -1e9f, 1e9f, 1e9f};
+    EXPECT_EQ(quads[0].clip, none) << "a mask does not clip itself";
+    EXPECT_EQ(quads[1].clip, glm::vec4(540, 260, 740, 460));
+    EXPECT_EQ(quads[2].clip, glm::vec4(540, 260, 740, 460));
+    // The inner mask is 10 units at the content's top-left: (590, 60) to (600, 70), above the view.
+    EXPECT_EQ(quads[3].clip, glm::vec4(590, 260, 600, 70)) << "two masks that do not overlap leave nothing";
 }
 
 TEST_F(UiDrawTest, AnImageDrawsItsSpriteWithItsEffectsAndKnowsItsNativeSize) {

@@ -122,6 +122,8 @@ TEST_F(UiLayoutTest, AnElementScaledToZeroIsLaidOutButNeverHit) {
     GameObject& flat =
         Element(canvas, "Flat", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {300, 300}});
     GameObject& child = Element(flat, "Child", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
+    Frame();
+    ASSERT_EQ(ui->Raycast({640, 360}), &child) << "before it is squashed";
     for (const glm::vec3 scale : {glm::vec3(0, 0, 1), glm::vec3(0, 1, 1), glm::vec3(1, 0, 1)}) {
         flat.SetLocalScale(scale);
         Frame();

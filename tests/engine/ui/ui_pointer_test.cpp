@@ -4,6 +4,7 @@
 
 #include "engine/ui/button.h"
 #include "engine/ui/pointer_events.h"
+#include "engine/ui/rect_mask.h"
 #include "tests/engine/ui/ui_world.h"
 
 #include <fmt/format.h>
@@ -157,6 +158,19 @@ TEST_F(UiPointerTest, APointerHitsTheTopmostRaycastTargetThatCanvasGroupsLetBloc
         world.Destroy(canvas.GetGameObject());
         Frame();
     }
+}
+
+TEST_F(UiPointerTest, WhatAMaskClipsAwayIsNotHit) {
+    ui::Canvas& canvas = MakeCanvas("Canvas");
+    Recorded(canvas, "Back", kFull);
+    // A 200 x 200 view (260..460 down the screen) over content three times as tall.
+    GameObject& view =
+        Element(canvas, "View", kCentre, {}, true, [](GameObject& o) { o.AddComponent<ui::RectMask>(); });
+    Recorded(view, "Content", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 600}});
+    Tap(640, 300);
+    Tap(640, 200);
+    EXPECT_THAT(log, ElementsAre("Content:down", "Content:up", "Content:click", "Back:down", "Back:up",
+                                 "Back:click"));
 }
 
 TEST_F(UiPointerTest, TheCanvasWithTheHigherSortOrderTakesThePointerFirst) {

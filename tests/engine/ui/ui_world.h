@@ -1,16 +1,19 @@
 #pragma once
-// A headless world with a UI for the UI's tests: canvases and elements built in code, on a screen
-// whose size the test sets, with pointers the test gives frame by frame.
+// A headless world with a UI for the UI's tests: canvases and elements built in code or read from a
+// content folder of the test's own, on a screen whose size the test sets, with pointers the test
+// gives frame by frame.
 
+#include "engine/headless_systems.h"
 #include "engine/render/headless_renderer.h"
 #include "engine/scene/world.h"
+#include "engine/storage/memory_key_value_store.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 #include "tests/support/scripted_input.h"
-#include "tests/support/world_fixture.h"
+#include "tests/support/temp_content.h"
 
 #include <gtest/gtest.h>
 
@@ -30,12 +33,21 @@ struct Placement {
     glm::vec2 size{100.0f};
 };
 
-class UiWorldTest : public WorldTest {
+class UiWorldTest : public ::testing::Test {
 protected:
     UiWorldTest() {
+        RegisterHeadlessSystems(world);
+        world.RegisterScene("test", [](Scene&) {});
+        world.LoadScene("test");
         renderer = world.FindSystem<HeadlessRenderer>();
         ui = world.FindSystem<ui::UiSystem>();
         input = &world.AddSystem(std::make_unique<ScriptedInput>());
+    }
+
+    // A hierarchy built in one creation batch, as an instantiated template is.
+    GameObject& Build(const std::string& name, const std::function<void(GameObject&)>& build,
+                      GameObject* parent = nullptr) {
+        return world.CreateHierarchy(*world.ActiveScene(), name, build, parent);
     }
 
     void SetScreen(float width, float height) { renderer->SetScreenViewport({width, height}); }
@@ -98,6 +110,9 @@ protected:
         Pointers({});
     }
 
+    TempContent folder;
+    MemoryKeyValueStore store;
+    World world{{&store, nullptr, folder.Root()}};
     HeadlessRenderer* renderer = nullptr;
     ui::UiSystem* ui = nullptr;
     ScriptedInput* input = nullptr;
