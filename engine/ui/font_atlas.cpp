@@ -14,7 +14,6 @@ namespace {
 
 // Between glyphs, so that sampling one never bleeds into its neighbour.
 constexpr int kPadding = 1;
-constexpr char32_t kReplacement = U'\uFFFD';
 
 struct Baked {
     char32_t codepoint;
@@ -57,7 +56,7 @@ int Pack(std::vector<Baked*>& order, int width) {
     return y + shelf + kPadding;
 }
 
-AtlasGlyph Place(const Baked& baked, const FontAtlas& atlas) {
+AtlasGlyph PlacedGlyph(const Baked& baked, const FontAtlas& atlas) {
     AtlasGlyph glyph;
     glyph.size = {baked.bitmap.width, baked.bitmap.height};
     glyph.offset = {baked.bitmap.left, baked.bitmap.top};
@@ -89,7 +88,7 @@ std::u32string_view DefaultAtlasCharacters() {
             all += c;
         all += U"\u2013\u2014\u2018\u2019\u201A\u201C\u201D\u201E\u2022\u2026\u20AC\u2122\u2190\u2191\u2192"
                U"\u2193";
-        all += kReplacement;
+        all += kReplacementCharacter;
         return all;
     }();
     return characters;
@@ -111,8 +110,9 @@ FontAtlas BakeFontAtlas(const FontData& font, int pixelHeight, std::u32string_vi
         byGlyph.emplace(glyph, c);
         baked.push_back({c, font.Rasterise(c, pixelHeight)});
     }
-    const bool hasReplacement = font.GlyphIndex(kReplacement) != 0;
-    if (!hasReplacement) baked.push_back({kReplacement, font.Rasterise(kReplacement, pixelHeight)});
+    const bool hasReplacement = font.GlyphIndex(kReplacementCharacter) != 0;
+    if (!hasReplacement)
+        baked.push_back({kReplacementCharacter, font.Rasterise(kReplacementCharacter, pixelHeight)});
 
     std::vector<Baked*> order;
     for (Baked& glyph : baked)
@@ -133,9 +133,10 @@ FontAtlas BakeFontAtlas(const FontData& font, int pixelHeight, std::u32string_vi
                                  3] =
                     glyph.bitmap
                         .coverage[std::size_t(row) * std::size_t(glyph.bitmap.width) + std::size_t(column)];
-        const AtlasGlyph placed = Place(glyph, atlas);
-        if (glyph.codepoint == kReplacement) atlas.missing = placed;
-        if (glyph.codepoint != kReplacement || hasReplacement) atlas.glyphs.emplace(glyph.codepoint, placed);
+        const AtlasGlyph placed = PlacedGlyph(glyph, atlas);
+        if (glyph.codepoint == kReplacementCharacter) atlas.missing = placed;
+        if (glyph.codepoint != kReplacementCharacter || hasReplacement)
+            atlas.glyphs.emplace(glyph.codepoint, placed);
     }
 
     const float scale = font.Scale(pixelHeight);

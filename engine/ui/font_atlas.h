@@ -20,6 +20,9 @@
 
 namespace rl::ui {
 
+// What a character no atlas or font has, and bytes that are not UTF-8, are drawn as.
+inline constexpr char32_t kReplacementCharacter = U'\uFFFD';
+
 struct AtlasGlyph {
     // The glyph's pixels in the atlas, as texture coordinates (0..1, v down); equal for a glyph
     // with no ink, such as a space.

@@ -8,7 +8,6 @@
 namespace rl::ui {
 namespace {
 
-constexpr char32_t kReplacement = U'\uFFFD';
 constexpr char32_t kNewline = U'\n';
 // Rounding in the sums of advances must not push a line that just fits out of its box.
 constexpr float kSlack = 0.01f;
@@ -41,7 +40,7 @@ std::vector<Item> Items(std::string_view text, int spriteCount) {
             continue;
         }
         const std::size_t length = Utf8SequenceLength(text);
-        const char32_t c = length ? Utf8CodePoint(text.substr(0, length)) : kReplacement;
+        const char32_t c = length ? Utf8CodePoint(text.substr(0, length)) : kReplacementCharacter;
         text.remove_prefix(length ? length : 1);
         if (c == U'\r' && text.starts_with('\n')) continue;
         items.push_back({c == U'\t' ? U' ' : c, -1});
