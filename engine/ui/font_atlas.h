@@ -67,21 +67,26 @@ FontAtlas BakeFontAtlas(const FontData& font, int pixelHeight,
 std::shared_ptr<const FontData> LoadFontFile(const std::filesystem::path& contentRoot,
                                              const std::string& path);
 
-// Atlases baked on first use, one per font and pixel height, kept while the cache lives. The
-// font must outlive the cache's use of its atlases (it holds the font's data shared).
+// Atlases baked on first use, one per font and pixel height. Text asks for a height from the
+// screen's pixels, so a window resized again and again would leave an atlas behind at every size:
+// an atlas no one asked for over a number of DropUnused calls goes (and is baked again, the same,
+// if asked for later), and so do the atlases of a font no one else holds (its asset is gone).
 class FontAtlasCache {
 public:
     const FontAtlas& Get(const std::shared_ptr<const FontData>& font, int pixelHeight);
     std::size_t Size() const { return _atlases.size(); }
-    // Drops the atlases of fonts no one else holds any more (their asset is gone).
-    void DropUnused();
+    // Counts one round (a frame) and drops the atlases of fonts no one else holds, and those not
+    // asked for in the last `idleRounds` rounds.
+    void DropUnused(int idleRounds);
 
 private:
     struct Entry {
         std::shared_ptr<const FontData> font;
-        std::unique_ptr<FontAtlas> atlas; // stable address for the callers
+        std::unique_ptr<FontAtlas> atlas;
+        uint64_t lastAsked = 0; // the round
     };
     std::map<std::pair<const FontData*, int>, Entry> _atlases;
+    uint64_t _round = 0;
 };
 
 } // namespace rl::ui

@@ -45,7 +45,6 @@ void Text::Populate(GraphicPainter& painter) const {
         };
         try {
             _laidOut.layout = LayoutText(_text, source, style, box);
-            _laidOut.atlas = &source(_laidOut.layout.size);
         } catch (const std::exception& e) {
             // A font that cannot rasterise a glyph at this size draws nothing, rather than the
             // whole UI pass failing with it.
@@ -60,7 +59,10 @@ void Text::Populate(GraphicPainter& painter) const {
         _laidOut.box = box;
     }
 
-    const UiTexture glyphs{font->Id(), &_laidOut.atlas->image, 0};
+    // Asked for every frame, which keeps it; one dropped while the text was hidden is baked again
+    // the same, so the layout still holds.
+    const FontAtlas& atlas = atlases->Cache().Get(data, _laidOut.layout.size);
+    const UiTexture glyphs{font->Id(), &atlas.image, 0};
     const UiTexture sprites = sheet ? UiTexture{sheet->Id(), &sheet->Data(), 0} : UiTexture{};
     for (const TextQuad& quad : _laidOut.layout.quads) {
         // From the layout's pixels (top left, y down) to the element's frame (canvas units, y up).

@@ -69,7 +69,6 @@ private:
         TextStyle style;
         glm::vec2 box{-1.0f};
         TextLayout layout;
-        const FontAtlas* atlas = nullptr;
     };
 
     Ref<rl::Font> _font;

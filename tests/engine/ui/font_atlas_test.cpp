@@ -80,7 +80,7 @@ TEST(FontAtlasTest, MissingCharactersDrawAsTheReplacementAndKerningComesFromTheF
                     2.0f * atlas.Kerning(U'A', U'V'));
 }
 
-TEST(FontAtlasTest, TheCacheBakesOncePerFontAndHeight) {
+TEST(FontAtlasTest, TheCacheBakesOncePerFontAndHeightAndDropsWhatNoOneAsksFor) {
     std::shared_ptr<const FontData> font = LoadFontFile(kContent, kFont);
     FontAtlasCache cache;
     const FontAtlas& first = cache.Get(font, 20);
@@ -88,12 +88,19 @@ TEST(FontAtlasTest, TheCacheBakesOncePerFontAndHeight) {
     EXPECT_NE(&cache.Get(font, 21), &first);
     EXPECT_EQ(cache.Size(), 2u);
     EXPECT_THROW(cache.Get(font, 0), ArgumentOutOfRangeError);
-    cache.DropUnused();
-    EXPECT_EQ(cache.Size(), 2u) << "the font is still held here";
+    EXPECT_EQ(cache.Size(), 2u);
+
+    // 21 px was asked for in round 0 only, 20 px in every round: 21 px goes once three rounds
+    // have passed without it.
+    for (int round = 0; round < 4; ++round) {
+        cache.Get(font, 20);
+        cache.DropUnused(3);
+        EXPECT_EQ(cache.Size(), round < 3 ? 2u : 1u) << round;
+    }
     const std::weak_ptr<const FontData> gone = font;
     font.reset();
-    cache.DropUnused();
-    EXPECT_EQ(cache.Size(), 0u);
+    cache.DropUnused(100);
+    EXPECT_EQ(cache.Size(), 0u) << "its font's asset went";
     EXPECT_TRUE(gone.expired());
 }
 

@@ -167,10 +167,21 @@ TEST_F(TextTest, InlineSpritesDrawFromTheSheetAndTheRestFromTheAtlas) {
     EXPECT_EQ(quads[2].texture.image, &Atlas(32).image);
 }
 
-TEST_F(TextTest, AtlasesGoWithTheirFontsAsset) {
-    MakeText("Hi");
-    Drawn();
+TEST_F(TextTest, AtlasesGoWhenNoTextDrawsWithThemOrTheirFontsAssetGoes) {
+    ui::Text& text = MakeText("Hi");
     ui::FontAtlases& atlases = *world.FindSystem<ui::FontAtlases>();
+    const std::vector<UiQuad> before = Drawn();
+    text.SetEnabled(false);
+    for (int frame = 0; frame < ui::FontAtlases::kIdleFrames; ++frame)
+        Frame();
+    EXPECT_EQ(atlases.Cache().Size(), 0u) << "a hidden text's atlas goes";
+    text.SetEnabled(true);
+    const std::vector<UiQuad> after = Drawn();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        EXPECT_EQ(after[i].uvs, before[i].uvs) << "baked again, the same";
+        EXPECT_EQ(after[i].texture.image, &Atlas(32).image);
+    }
     EXPECT_EQ(atlases.Cache().Size(), 1u);
     world.DestroyAsset(font);
     EXPECT_TRUE(Drawn().empty());
