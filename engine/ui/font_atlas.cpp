@@ -169,10 +169,11 @@ const FontAtlas& FontAtlasCache::Get(const std::shared_ptr<const FontData>& font
         it =
             _atlases.emplace(key, Entry{font, std::make_unique<FontAtlas>(BakeFontAtlas(*font, pixelHeight))})
                 .first;
+    it->second.lastAsked = _round;
     return *it->second.atlas;
 }
 
-void FontAtlasCache::DropUnused() {
+void FontAtlasCache::DropUnused(int idleRounds) {
     // A font whose every holder is one of its atlases here; all counted before any goes.
     std::map<const FontData*, long> held;
     for (const auto& [key, entry] : _atlases)
@@ -180,7 +181,11 @@ void FontAtlasCache::DropUnused() {
     std::erase_if(held, [&](const auto& font) {
         return _atlases.lower_bound({font.first, 0})->second.font.use_count() != font.second;
     });
-    std::erase_if(_atlases, [&](const auto& entry) { return held.contains(entry.first.first); });
+    std::erase_if(_atlases, [&](const auto& entry) {
+        return held.contains(entry.first.first) ||
+               _round - entry.second.lastAsked >= uint64_t(std::max(idleRounds, 1));
+    });
+    ++_round;
 }
 
 } // namespace rl::ui
