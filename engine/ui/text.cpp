@@ -4,6 +4,7 @@
 #include "engine/scene/world.h"
 #include "engine/ui/font_atlases.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -47,11 +48,10 @@ void Text::Populate(GraphicPainter& painter) const {
             _laidOut.layout = LayoutText(_text, source, style, box);
         } catch (const std::exception& e) {
             // A font that cannot rasterise a glyph at this size draws nothing, rather than the
-            // whole UI pass failing with it.
+            // whole UI pass failing with it, and is not tried again until something changes.
             if (!_failureLogged) log::Error(this, "cannot draw its text: {}", e.what());
             _failureLogged = true;
-            _laidOut = {};
-            return;
+            _laidOut.layout = {};
         }
         _laidOut.font = data;
         _laidOut.text = _text;
@@ -61,6 +61,7 @@ void Text::Populate(GraphicPainter& painter) const {
 
     // Asked for every frame, which keeps it; one dropped while the text was hidden is baked again
     // the same, so the layout still holds.
+    if (_laidOut.layout.quads.empty()) return;
     const FontAtlas& atlas = atlases->Cache().Get(data, _laidOut.layout.size);
     const UiTexture glyphs{font->Id(), &atlas.image, 0};
     const UiTexture sprites = sheet ? UiTexture{sheet->Id(), &sheet->Data(), 0} : UiTexture{};
