@@ -7,6 +7,8 @@
 #include "engine/render/headless_renderer.h"
 #include "engine/scene/world.h"
 #include "engine/tween/tween_system.h"
+#include "engine/ui/font_atlases.h"
+#include "engine/ui/locales.h"
 #include "engine/ui/ui_system.h"
 #include "engine/video/video_system.h"
 
@@ -25,6 +27,8 @@ void RegisterHeadlessSystems(World& world) {
     world.AddSystem(std::make_unique<VideoSystem>(world));
     world.AddSystem(std::make_unique<TweenSystem>(world));
     world.AddSystem(std::make_unique<ui::UiSystem>());
+    world.AddSystem(std::make_unique<ui::Locales>(world));
+    world.AddSystem(std::make_unique<ui::FontAtlases>());
 }
 
 } // namespace rl

@@ -9,6 +9,8 @@
 #include "engine/render/gl_renderer.h"
 #include "engine/scene/world.h"
 #include "engine/tween/tween_system.h"
+#include "engine/ui/font_atlases.h"
+#include "engine/ui/locales.h"
 #include "engine/ui/ui_system.h"
 #include "engine/video/video_system.h"
 
@@ -37,6 +39,8 @@ GlRenderer* RegisterWindowedSystems(World& world, const WindowOptions& options, 
     world.AddSystem(std::make_unique<VideoSystem>(world));
     // After the window, whose pointers it reads at the start of each frame.
     world.AddSystem(std::make_unique<ui::UiSystem>());
+    world.AddSystem(std::make_unique<ui::Locales>(world));
+    world.AddSystem(std::make_unique<ui::FontAtlases>());
     world.AddSystem(std::make_unique<DesktopBrowser>());
     world.AddSystem(std::make_unique<TweenSystem>(world));
 #ifdef RIDGELINE_DEBUG_UI

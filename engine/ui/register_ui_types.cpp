@@ -7,12 +7,15 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/image.h"
 #include "engine/ui/layout_group.h"
+#include "engine/ui/localized_text.h"
 #include "engine/ui/numeric_input_field.h"
 #include "engine/ui/pointer_events.h"
 #include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/slider.h"
+#include "engine/ui/string_table.h"
+#include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 
 namespace rl::ui {
@@ -55,6 +58,11 @@ void RegisterUiTypes() {
     DefineType<HorizontalLayoutGroup>("HorizontalLayoutGroup");
     DefineType<VerticalLayoutGroup>("VerticalLayoutGroup");
     DefineType<GridLayoutGroup>("GridLayoutGroup");
+    DefineEnum<HorizontalAlignment>("HorizontalAlignment", {{"Left", 0}, {"Center", 1}, {"Right", 2}});
+    DefineEnum<VerticalAlignment>("VerticalAlignment", {{"Top", 0}, {"Middle", 1}, {"Bottom", 2}});
+    DefineType<Text>("Text");
+    DefineType<LocalizedText>("LocalizedText");
+    RegisterStringTableFiles();
 }
 
 } // namespace rl::ui

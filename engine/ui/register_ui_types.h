@@ -1,5 +1,6 @@
 #pragma once
-// Registers the UI's types (start-up only; RegisterEngineTypes calls it).
+// Registers the UI's types and the files it reads, the string tables, for --validate (start-up
+// only; RegisterEngineTypes calls it).
 
 namespace rl::ui {
 

@@ -61,6 +61,45 @@ public:
         return static_cast<int>(_glyphs);
     }
 
+    // The pairs of the first horizontal format 0 subtable of the kern table, as stb_truetype would
+    // take them; read here, bounded, rather than by stb_truetype, which trusts their count.
+    std::vector<KerningPair> KerningPairs() const {
+        std::vector<KerningPair> pairs;
+        auto it = _tables.find("kern");
+        if (it == _tables.end()) return pairs;
+        const std::string what = "the kern table";
+        const FileBytes kern(_bytes.Span(it->second.offset, it->second.length, what), what);
+        const unsigned subtables = kern.U16BE(2, "the kern table's subtable count");
+        uint64_t at = 4;
+        for (unsigned s = 0; s < subtables; ++s) {
+            const unsigned length = kern.U16BE(at + 2, "a kern subtable");
+            const unsigned coverage = kern.U16BE(at + 4, "a kern subtable");
+            // Format 0 (high byte), horizontal, neither minimum values nor cross-stream.
+            if ((coverage & 0xFF07) != 1) {
+                if (length < 6)
+                    throw ImportError("expected kern subtables of at least 6 bytes, found " +
+                                      std::to_string(length));
+                at += length;
+                continue;
+            }
+            const unsigned count = kern.U16BE(at + 6, "the kern pair count");
+            const std::string pairsWhat = "the kern pairs";
+            const FileBytes data(kern.Span(at + 14, 6 * uint64_t(count), pairsWhat), pairsWhat);
+            pairs.reserve(count);
+            for (unsigned i = 0; i < count; ++i) {
+                const KerningPair pair{data.U16BE(6 * uint64_t(i), pairsWhat),
+                                       data.U16BE(6 * uint64_t(i) + 2, pairsWhat),
+                                       data.I16BE(6 * uint64_t(i) + 4, pairsWhat)};
+                if (pair.left < _glyphs && pair.right < _glyphs) pairs.push_back(pair);
+            }
+            std::sort(pairs.begin(), pairs.end(), [](const KerningPair& a, const KerningPair& b) {
+                return std::pair(a.left, a.right) < std::pair(b.left, b.right);
+            });
+            return pairs;
+        }
+        return pairs;
+    }
+
 private:
     void ReadDirectory() {
         const uint32_t version = _bytes.U32BE(0, "the font signature");
@@ -362,7 +401,9 @@ FontData::FontData(std::vector<uint8_t> file)
     if (_file.size() > kMaxFontBytes)
         throw ImportError("expected a font file of at most " + std::to_string(kMaxFontBytes) +
                           " bytes, found " + std::to_string(_file.size()));
-    _glyphCount = FontChecker(_file).Check();
+    FontChecker checker(_file);
+    _glyphCount = checker.Check();
+    _kerning = checker.KerningPairs();
     if (!stbtt_InitFont(_info.get(), _file.data(), 0)) throw ImportError("unreadable TrueType font");
 }
 

@@ -33,6 +33,14 @@ struct GlyphBitmap {
     std::vector<uint8_t> coverage;
 };
 
+// A pair of glyphs set closer together (or further apart) than their advances say, from the
+// font's kern table, in font units.
+struct KerningPair {
+    uint16_t left = 0;
+    uint16_t right = 0;
+    int16_t units = 0;
+};
+
 // In pixels at one pixel height; descent is negative (below the baseline).
 struct FontMetrics {
     float ascent = 0.0f;
@@ -55,13 +63,16 @@ public:
     FontMetrics Metrics(int pixelHeight) const;
     // Throws ImportError when the glyph would pass kMaxGlyphSide pixels a side.
     GlyphBitmap Rasterise(char32_t codepoint, int pixelHeight) const;
+    // Pixels per font unit at that height (the same range as Metrics).
+    float Scale(int pixelHeight) const;
+    // The horizontal pairs of the kern table, sorted by left then right glyph; none without one.
+    const std::vector<KerningPair>& KerningPairs() const { return _kerning; }
 
 private:
-    float Scale(int pixelHeight) const;
-
     std::vector<uint8_t> _file; // what _info points into
     std::unique_ptr<stbtt_fontinfo> _info;
     int _glyphCount = 0;
+    std::vector<KerningPair> _kerning;
 };
 
 } // namespace rl
