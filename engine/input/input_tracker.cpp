@@ -127,7 +127,9 @@ glm::vec2 InputTracker::DeviceAxes() const {
     glm::vec2 axes(
         Direction(s.KeyHeld(Key::Left) || s.KeyHeld(Key::A), s.KeyHeld(Key::Right) || s.KeyHeld(Key::D)),
         Direction(s.KeyHeld(Key::Down) || s.KeyHeld(Key::S), s.KeyHeld(Key::Up) || s.KeyHeld(Key::W)));
-    for (const auto& [pad, gamepad] : _gamepads) {
+    for (const auto& entry : _gamepads) {
+        // Not a structured binding: clang before 16 cannot capture one in a lambda.
+        const auto& gamepad = entry.second;
         const auto held = [&](GamepadButton button) {
             return gamepad.held[static_cast<std::size_t>(button)];
         };
