@@ -63,6 +63,7 @@ public:
     void SetPrimaryPosition(glm::vec3 position) override { Wrapped().SetPrimaryPosition(position); }
     glm::quat PrimaryRotation() const override { return Wrapped().PrimaryRotation(); }
     void SetPrimaryRotation(glm::quat rotation) override { Wrapped().SetPrimaryRotation(rotation); }
+    void ClearVelocities() override { Wrapped().ClearVelocities(); }
 
     static void Reflect(TypeBuilder<CarSwitchCompositeRigidbody>& t) {
         t.Base<CarSwitchProxyComponent<ICompositeRigidbody>>().Implements<ICompositeRigidbody>();
