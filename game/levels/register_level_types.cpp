@@ -2,6 +2,7 @@
 
 #include "engine/assets/value_reader.h"
 #include "game/levels/checkpoint_trigger.h"
+#include "game/levels/level_activation_fsa_trigger.h"
 #include "game/levels/level_activation_surface.h"
 #include "game/levels/level_loader.h"
 #include "game/levels/level_sequence.h"
@@ -34,6 +35,7 @@ void RegisterLevelTypes() {
                    {StructMemberOf("Parent", &TrackData::Parent), StructMemberOf("Car", &TrackData::Car)});
     DefineType<LevelLoader>("LevelLoader");
     DefineType<LevelActivationSurface>("LevelActivationSurface");
+    DefineType<LevelActivationFsaTrigger>("LevelActivationFsaTrigger");
 }
 
 } // namespace rl
