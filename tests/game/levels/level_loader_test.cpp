@@ -129,6 +129,21 @@ TEST_F(LevelLoaderTest, ARevivedPlayerStartsAtTheCheckpointOfEachTrackAFrameLate
     EXPECT_FALSE(revival.TryReviveFromCheckpoint(left)) << "the start used the checkpoint up";
 }
 
+// A checkpoint the level does not have (saved on another version of it) is no crash: a warning
+// naming the level, and the start.
+TEST_F(LevelLoaderTest, ACheckpointTheLevelDoesNotHaveRevivesAtTheStartWithAWarning) {
+    for (const int checkpoint : {3, -1}) {
+        SCOPED_TRACE(checkpoint);
+        Prepare({{"level", 1}});
+        Global<RevivalManager>().SaveCheckpoint({checkpoint});
+        LogCapture log;
+        Frame();
+        EXPECT_TRUE(log.Contains("levels/level.json: the level's _checkpointsOrigin holds no checkpoint " +
+                                 std::to_string(checkpoint) + " (3 found)"));
+        ExpectAt(Body(0).PrimaryPosition(), {0, 0, 5});
+    }
+}
+
 TEST_F(LevelLoaderTest, AFinishReloadsTheSceneWithTheStoredLevelAfterThePreReloadEvent) {
     Play({{"first", 1}, {"second", 2}}, /*reloadOnFinish=*/true);
     ASSERT_EQ(Loader().LoadedLevelIndex(), 0);
