@@ -6,6 +6,7 @@
 #include "game/frame/startup/register_startup_types.h"
 #include "game/levels/register_level_types.h"
 #include "game/persistence/model_container_types.h"
+#include "game/screens/register_screen_types.h"
 #include "game/store/register_store_types.h"
 #include "game/vehicles/register_driving_types.h"
 #include "game/vehicles/register_vehicle_types.h"
@@ -22,6 +23,7 @@ void RegisterGameTypes() {
     RegisterStoreTypes();
     RegisterDrivingTypes();
     RegisterStartupTypes();
+    RegisterScreenTypes();
 }
 
 } // namespace rl

@@ -269,6 +269,10 @@ public:
     // Radians from where it was made, and radians per second.
     virtual float GetHingeAngle(JointHandle joint) const = 0;
     virtual float GetHingeVelocity(JointHandle joint) const = 0;
+    // The spring's stiffness (N m per radian) as the solver applies it over a step of `step`
+    // seconds: a spring stiffer than the joined bodies can follow in a step is taken at that
+    // stiffness instead (see docs/physics.md).
+    virtual float GetHingeStiffness(JointHandle joint, float step) const = 0;
 
     // [SECTION] Layers
     // All layers collide with all at first. Turning a pair off also silences the triggers between

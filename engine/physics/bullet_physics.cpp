@@ -1514,6 +1514,35 @@ float BulletPhysics::GetHingeAngle(JointHandle handle) const {
     return joint.constraint->getAngle(0);
 }
 
+namespace {
+
+// The moment a body turns about `axis` with, held at the joint's frame: its own inertia about the
+// axis and its mass at its distance from the frame; infinite for what does not move.
+btScalar TurningMoment(const btRigidBody& body, const btVector3& frame, const btVector3& axis) {
+    if (body.getInvMass() == 0) return BT_LARGE_FLOAT;
+    const btScalar reach = (frame - body.getCenterOfMassPosition()).length2();
+    return reach / body.getInvMass() + 1 / (body.getInvInertiaTensorWorld() * axis).length();
+}
+
+} // namespace
+
+float BulletPhysics::GetHingeStiffness(JointHandle handle, float step) const {
+    JointData& joint = _simulation->Hinge(handle, "GetHingeStiffness");
+    if (!(step > 0.0f) || !std::isfinite(step))
+        throw ArgumentError("GetHingeStiffness: the step must be above 0.");
+    btGeneric6DofSpring2Constraint& c = *joint.constraint;
+    c.calculateTransforms();
+    // Bullet keeps a spring's angular frequency times the step at 1/4 or less, lest the spring
+    // overshoot between steps: above it, k = m / (16 step^2), m the two bodies' moments in series.
+    const btVector3 axis = c.getAxis(0);
+    const btScalar a = TurningMoment(c.getRigidBodyA(), c.getCalculatedTransformA().getOrigin(), axis);
+    const btScalar b = TurningMoment(c.getRigidBodyB(), c.getCalculatedTransformB().getOrigin(), axis);
+    const btScalar moment = b >= BT_LARGE_FLOAT ? a : a >= BT_LARGE_FLOAT ? b : a * b / (a + b);
+    const btScalar spring = joint.spring.spring;
+    if (!(btSqrt(spring / moment) * step > btScalar(0.25))) return spring;
+    return static_cast<float>(moment / (btScalar(16) * step * step));
+}
+
 float BulletPhysics::GetHingeVelocity(JointHandle handle) const {
     const JointData& joint = _simulation->Hinge(handle, "GetHingeVelocity");
     const btVector3 axis = joint.body->rigidBody->getWorldTransform().getBasis() *
@@ -1597,7 +1626,7 @@ public:
     const ColliderData* hit = nullptr;
 
 private:
-    static const ColliderData* ColliderOf(const btCollisionWorld::LocalRayResult& result) {
+    const ColliderData* ColliderOf(const btCollisionWorld::LocalRayResult& result) const {
         const btCollisionObject* object = result.m_collisionObject;
         if (object->getUserIndex() == kTriggerObject)
             return static_cast<const ColliderData*>(object->getUserPointer());
@@ -1609,16 +1638,40 @@ private:
             return nullptr;
         }
         // A part of a compound: Bullet names it by its index, unless it is a triangle mesh, which
-        // names the triangle instead; such a mesh is then the body's first.
+        // names the triangle instead.
         const btCollisionWorld::LocalShapeInfo* info = result.m_localShapeInfo;
-        const int part = info && info->m_shapePart == -1 ? info->m_triangleIndex : -1;
-        const ColliderData* mesh = nullptr;
-        for (const ColliderData* collider : body->colliders) {
+        if (info && info->m_shapePart != -1) return MeshHit(*object, *body, result);
+        const int part = info ? info->m_triangleIndex : -1;
+        for (const ColliderData* collider : body->colliders)
             if (collider->child == part) return collider;
-            if (!mesh && collider->child >= 0 && collider->desc.shape == ColliderShape::TriangleMesh)
-                mesh = collider;
+        return nullptr;
+    }
+
+    // Which of the body's triangle meshes the ray met at the result's fraction: each is cast on
+    // its own, as Bullet cast it inside the compound, so the one hit gives the same fraction.
+    const ColliderData* MeshHit(const btCollisionObject& object, const BodyData& body,
+                                const btCollisionWorld::LocalRayResult& result) const {
+        const btTransform from(btMatrix3x3::getIdentity(), m_rayFromWorld);
+        const btTransform to(btMatrix3x3::getIdentity(), m_rayToWorld);
+        const ColliderData* nearest = nullptr;
+        btScalar gap = BT_LARGE_FLOAT;
+        for (const ColliderData* collider : body.colliders) {
+            if (collider->child < 0 || collider->desc.shape != ColliderShape::TriangleMesh) continue;
+            const btTransform placed =
+                object.getWorldTransform() * body.compound->getChildTransform(collider->child);
+            const btCollisionObjectWrapper part(nullptr, collider->shape.get(), &object, placed, -1,
+                                                collider->child);
+            btCollisionWorld::ClosestRayResultCallback alone(m_rayFromWorld, m_rayToWorld);
+            alone.m_flags = m_flags;
+            btCollisionWorld::rayTestSingleInternal(from, to, &part, alone);
+            if (!alone.hasHit()) continue;
+            const btScalar off = std::abs(alone.m_closestHitFraction - result.m_hitFraction);
+            if (off < gap) {
+                gap = off;
+                nearest = collider;
+            }
         }
-        return mesh;
+        return nearest;
     }
 
     uint32_t _mask;

@@ -85,6 +85,7 @@ public:
     void SetHingeMotor(JointHandle joint, const HingeMotor& motor) override;
     float GetHingeAngle(JointHandle joint) const override;
     float GetHingeVelocity(JointHandle joint) const override;
+    float GetHingeStiffness(JointHandle joint, float step) const override;
 
     void SetCollisionMatrix(const CollisionMatrix& matrix) override;
     CollisionMatrix GetCollisionMatrix() const override;

@@ -5,6 +5,7 @@
 #include "engine/physics/physics_scene.h"
 #include "engine/physics/pose_conversion.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/physics/value_checks.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
 
@@ -15,40 +16,38 @@
 namespace rl {
 namespace {
 
-bool Positive(float value) {
-    return value > 0.0f && std::isfinite(value);
-}
-
 std::string Text(glm::vec3 v) {
     return fmt::format("[{}, {}, {}]", v.x, v.y, v.z);
 }
 
-// What is wrong with a shape's value, named by its designer field; empty when nothing is. Setters
-// refuse what designer data is reported for.
-std::string CentreProblem(glm::vec3 c) {
+// What is wrong with a shape's value, named by its designer field; no message when nothing is.
+// Setters refuse what designer data is refused for as it loads.
+ContentProblem CentreProblem(glm::vec3 c) {
     if (std::isfinite(c.x) && std::isfinite(c.y) && std::isfinite(c.z)) return {};
-    return "_center: expected finite numbers, found " + Text(c);
+    return {"/_center", "expected finite numbers, found " + Text(c)};
 }
 
-std::string SizeProblem(glm::vec3 size) {
-    if (Positive(size.x) && Positive(size.y) && Positive(size.z)) return {};
-    return "_size: expected each above 0, found " + Text(size);
+ContentProblem SizeProblem(glm::vec3 size) {
+    if (AboveZeroProblem(size.x).empty() && AboveZeroProblem(size.y).empty() &&
+        AboveZeroProblem(size.z).empty())
+        return {};
+    return {"/_size", "expected each above 0, found " + Text(size)};
 }
 
-std::string PositiveProblem(float value, const char* field) {
-    return Positive(value) ? std::string()
-                           : fmt::format("{}: expected a value above 0, found {}", field, value);
+ContentProblem PositiveProblem(float value, const char* field) {
+    std::string problem = AboveZeroProblem(value);
+    return problem.empty() ? ContentProblem{} : ContentProblem{std::string("/") + field, std::move(problem)};
 }
 
-std::string FirstOf(std::initializer_list<std::string> problems) {
-    for (const std::string& problem : problems)
-        if (!problem.empty()) return problem;
+ContentProblem FirstOf(std::initializer_list<ContentProblem> problems) {
+    for (const ContentProblem& problem : problems)
+        if (!problem.message.empty()) return problem;
     return {};
 }
 
 template <class T>
-void Assign(T& field, T value, const std::string& problem, const char* call) {
-    if (!problem.empty()) throw ArgumentError(std::string(call) + ": " + problem + ".");
+void Assign(T& field, T value, const ContentProblem& problem, const char* call) {
+    if (!problem.message.empty()) ThrowProblem(call, Collider::ProblemText(problem));
     field = value;
 }
 
@@ -60,12 +59,21 @@ void Collider::Awake() {
     PhysicsScene* scene = PhysicsScene::For(*this, "the collider is left out");
     if (!scene) return;
     if (!_layer.empty()) _layerNumber = scene->LayerOfField(*this, _layer);
-    if (const std::string problem = ShapeProblem(); !problem.empty()) {
-        log::Error(this, "left out of the physics: {}", problem);
+    if (const ContentProblem problem = ShapeProblem(); !problem.message.empty()) {
+        log::Error(this, "left out of the physics: {}", ProblemText(problem));
         _scene = scene; // for what it may be given later (a size in range)
         return;
     }
     scene->Add(*this);
+}
+
+std::string Collider::ProblemText(const ContentProblem& problem) {
+    return problem.field.substr(1) + ": " + problem.message;
+}
+
+void Collider::CheckShapeLoaded(std::vector<ContentProblem>& problems) {
+    if (ContentProblem problem = ShapeProblem(); !problem.message.empty())
+        problems.push_back(std::move(problem));
 }
 
 void Collider::OnEnable() {
@@ -83,7 +91,7 @@ void Collider::OnDestroy() {
 
 void Collider::ShapeChanged() {
     if (!_scene || _gone) return;
-    if (_record == 0 && ShapeProblem().empty()) {
+    if (_record == 0 && ShapeProblem().message.empty()) {
         _scene->Add(*this);
         _scene->SetActive(*this, IsActiveAndEnabled());
         return;
@@ -105,6 +113,9 @@ void Collider::SetLayer(int layer) {
         throw ArgumentOutOfRangeError("layer", "A layer is from 0 to " + std::to_string(kLayerCount - 1) +
                                                    ", not " + std::to_string(layer) + ".");
     _layerNumber = layer;
+    // Code has the last word: a collider told its layer before it wakes keeps it, not the name
+    // its designer data gave.
+    _layer.clear();
     ShapeChanged();
 }
 
@@ -141,7 +152,7 @@ void BoxCollider::SetSize(glm::vec3 size) {
     ShapeChanged();
 }
 
-std::string BoxCollider::ShapeProblem() const {
+ContentProblem BoxCollider::ShapeProblem() const {
     return FirstOf({CentreProblem(_center), SizeProblem(_size)});
 }
 
@@ -164,7 +175,7 @@ void SphereCollider::SetRadius(float radius) {
     ShapeChanged();
 }
 
-std::string SphereCollider::ShapeProblem() const {
+ContentProblem SphereCollider::ShapeProblem() const {
     return FirstOf({CentreProblem(_center), PositiveProblem(_radius, "_radius")});
 }
 
@@ -194,12 +205,12 @@ void CapsuleCollider::SetHeight(float height) {
 
 void CapsuleCollider::SetDirection(Axis direction) {
     const bool known = direction == Axis::X || direction == Axis::Y || direction == Axis::Z;
-    Assign(_direction, direction, known ? std::string() : "_direction: not an Axis",
+    Assign(_direction, direction, known ? ContentProblem{} : ContentProblem{"/_direction", "not an Axis"},
            "CapsuleCollider.SetDirection");
     ShapeChanged();
 }
 
-std::string CapsuleCollider::ShapeProblem() const {
+ContentProblem CapsuleCollider::ShapeProblem() const {
     return FirstOf(
         {CentreProblem(_center), PositiveProblem(_radius, "_radius"), PositiveProblem(_height, "_height")});
 }

@@ -25,6 +25,7 @@
 #include <glm/glm.hpp>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace rl {
 
@@ -40,7 +41,8 @@ public:
     void SetTrigger(bool isTrigger);
 
     // The layer (0 to 31) its object's collisions and queries are filtered by (Physics::NameToLayer,
-    // the collision matrix of the project settings). Designer data names it: `"_layer": "Vehicle"`.
+    // the collision matrix of the project settings). Designer data names it: `"_layer": "Vehicle"`;
+    // SetLayer wins over that name, before the collider wakes too.
     int Layer() const { return _layerNumber; }
     void SetLayer(int layer);
 
@@ -54,6 +56,9 @@ public:
     PhysicsMaterial& Material();
     // What the collider uses now: its instance, else the shared material, else null (default).
     const PhysicsMaterial* UsedMaterial() const;
+
+    // "_size: expected ...", for the log and the setters' errors.
+    static std::string ProblemText(const ContentProblem& problem);
 
     static void Reflect(TypeBuilder<Collider>& t) {
         t.Base<Component>()
@@ -69,9 +74,12 @@ protected:
     // The shape in the object's own frame, unscaled (its centre as localPose.position): the physics
     // scales and places it. False when there is none to give (a mesh collider without its mesh).
     virtual bool DescribeShape(ColliderDesc& desc) const = 0;
-    // What is wrong with the shape's designer data ("_size: ..."), or empty: checked as the
-    // collider wakes, which leaves a collider in error out of the physics.
-    virtual std::string ShapeProblem() const { return {}; }
+    // What is wrong with the shape's designer data (its field, "/_size", and what), or no message:
+    // checked as the collider wakes, which leaves a collider in error out of the physics. Box,
+    // ball and capsule refuse it as they load (CheckShapeLoaded); a mesh's model is checked as it
+    // wakes.
+    virtual ContentProblem ShapeProblem() const { return {}; }
+    void CheckShapeLoaded(std::vector<ContentProblem>& problems);
     // The shape changed (a size, a radius): the physics takes the new one before its next step.
     void ShapeChanged();
 
@@ -103,12 +111,15 @@ public:
     void SetSize(glm::vec3 size);
 
     static void Reflect(TypeBuilder<BoxCollider>& t) {
-        t.Base<Collider>().Field("_center", &BoxCollider::_center).Field("_size", &BoxCollider::_size);
+        t.Base<Collider>()
+            .Field("_center", &BoxCollider::_center)
+            .Field("_size", &BoxCollider::_size)
+            .CheckLoaded(&BoxCollider::CheckShapeLoaded);
     }
 
 protected:
     bool DescribeShape(ColliderDesc& desc) const override;
-    std::string ShapeProblem() const override;
+    ContentProblem ShapeProblem() const override;
 
 private:
     glm::vec3 _center{0.0f};
@@ -126,12 +137,13 @@ public:
     static void Reflect(TypeBuilder<SphereCollider>& t) {
         t.Base<Collider>()
             .Field("_center", &SphereCollider::_center)
-            .Field("_radius", &SphereCollider::_radius);
+            .Field("_radius", &SphereCollider::_radius)
+            .CheckLoaded(&SphereCollider::CheckShapeLoaded);
     }
 
 protected:
     bool DescribeShape(ColliderDesc& desc) const override;
-    std::string ShapeProblem() const override;
+    ContentProblem ShapeProblem() const override;
 
 private:
     glm::vec3 _center{0.0f};
@@ -156,12 +168,13 @@ public:
             .Field("_center", &CapsuleCollider::_center)
             .Field("_radius", &CapsuleCollider::_radius)
             .Field("_height", &CapsuleCollider::_height)
-            .Field("_direction", &CapsuleCollider::_direction);
+            .Field("_direction", &CapsuleCollider::_direction)
+            .CheckLoaded(&CapsuleCollider::CheckShapeLoaded);
     }
 
 protected:
     bool DescribeShape(ColliderDesc& desc) const override;
-    std::string ShapeProblem() const override;
+    ContentProblem ShapeProblem() const override;
 
 private:
     glm::vec3 _center{0.0f};

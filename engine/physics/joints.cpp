@@ -3,7 +3,10 @@
 #include "engine/core/errors.h"
 #include "engine/core/log.h"
 #include "engine/physics/physics_scene.h"
+#include "engine/physics/value_checks.h"
 #include "engine/scene/world.h"
+
+#include <spdlog/fmt/fmt.h>
 
 #include <cmath>
 #include <glm/gtc/constants.hpp>
@@ -18,6 +21,28 @@ float Radians(float degrees) {
 
 float Degrees(float radians) {
     return radians * 180.0f / glm::pi<float>();
+}
+
+// What is wrong with a hinge's settings, or empty: the setters refuse it, and designer data as it
+// loads.
+std::string LimitsProblem(JointLimits limits) {
+    if (limits.min >= -180.0f && limits.min <= limits.max && limits.max <= 180.0f) return {};
+    return fmt::format("expected min up to max within -180 to 180 degrees, found {} to {}", limits.min,
+                       limits.max);
+}
+
+std::string SpringProblem(JointSpring spring) {
+    if (AtLeastZeroProblem(spring.spring).empty() && AtLeastZeroProblem(spring.damper).empty() &&
+        std::isfinite(spring.targetPosition))
+        return {};
+    return fmt::format("expected a spring and a damper of 0 or more and a finite target, found {}, {} and {}",
+                       spring.spring, spring.damper, spring.targetPosition);
+}
+
+std::string MotorProblem(JointMotor motor) {
+    if (AtLeastZeroProblem(motor.force).empty() && std::isfinite(motor.targetVelocity)) return {};
+    return fmt::format("expected a force of 0 or more and a finite speed, found {} and {}", motor.force,
+                       motor.targetVelocity);
 }
 
 } // namespace
@@ -62,31 +87,16 @@ void Joint::SetAnchor(glm::vec3 anchor) {
 
 // [SECTION] HingeJoint
 
+void HingeJoint::CheckLoaded(std::vector<ContentProblem>& problems) {
+    AddProblem(problems, "_limits", LimitsProblem(_limits));
+    AddProblem(problems, "_spring", SpringProblem(_spring));
+    AddProblem(problems, "_motor", MotorProblem(_motor));
+}
+
 void HingeJoint::Configure() {
-    IPhysics* physics = Physics();
-    if (!physics) return;
-    // Designer data arrives without the setters' checks: what is out of range is left off.
-    try {
-        physics->SetHingeLimits(Handle(), {_useLimits, Radians(_limits.min), Radians(_limits.max)});
-    } catch (const ArgumentError&) {
-        log::Error(
-            this,
-            "_limits: expected min up to max within -180 to 180 degrees, found {} to {}; no limits are used",
-            _limits.min, _limits.max);
-    }
-    try {
-        physics->SetHingeSpring(
-            Handle(), {_useSpring, _spring.spring, _spring.damper, Radians(_spring.targetPosition)});
-    } catch (const ArgumentError&) {
-        log::Error(this,
-                   "_spring: expected a spring and a damper of 0 or more, found {} and {}; no spring is used",
-                   _spring.spring, _spring.damper);
-    }
-    try {
-        physics->SetHingeMotor(Handle(), {_useMotor, Radians(_motor.targetVelocity), _motor.force});
-    } catch (const ArgumentError&) {
-        log::Error(this, "_motor: expected a force of 0 or more, found {}; no motor is used", _motor.force);
-    }
+    SetUseLimits(_useLimits);
+    SetUseSpring(_useSpring);
+    SetUseMotor(_useMotor);
 }
 
 void HingeJoint::SetAxis(glm::vec3 axis) {
@@ -103,23 +113,29 @@ void HingeJoint::SetUseLimits(bool use) {
 }
 
 void HingeJoint::SetLimits(JointLimits limits) {
-    if (!(limits.min >= -180.0f && limits.min <= limits.max && limits.max <= 180.0f))
-        throw ArgumentError("HingeJoint.SetLimits: expected min up to max within -180 to 180 degrees.");
+    ThrowProblem("HingeJoint.SetLimits", LimitsProblem(limits));
     _limits = limits;
     SetUseLimits(_useLimits);
 }
 
 void HingeJoint::SetUseSpring(bool use) {
     _useSpring = use;
-    if (IPhysics* physics = Physics())
-        physics->SetHingeSpring(Handle(),
-                                {use, _spring.spring, _spring.damper, Radians(_spring.targetPosition)});
+    IPhysics* physics = Physics();
+    if (!physics) return;
+    physics->SetHingeSpring(Handle(), {use, _spring.spring, _spring.damper, Radians(_spring.targetPosition)});
+    if (!use || _spring.spring == _warnedSpring) return;
+    if (const float effective = EffectiveSpring(); effective < _spring.spring) {
+        _warnedSpring = _spring.spring;
+        log::Warning(
+            this,
+            "_spring: a stiffness of {} N m per radian is more than the joined bodies can follow in a "
+            "step; the physics uses {:.0f}",
+            _spring.spring, effective);
+    }
 }
 
 void HingeJoint::SetSpring(JointSpring spring) {
-    if (!(spring.spring >= 0.0f) || !(spring.damper >= 0.0f) || !std::isfinite(spring.spring) ||
-        !std::isfinite(spring.damper) || !std::isfinite(spring.targetPosition))
-        throw ArgumentError("HingeJoint.SetSpring: expected a spring and a damper of 0 or more, all finite.");
+    ThrowProblem("HingeJoint.SetSpring", SpringProblem(spring));
     _spring = spring;
     SetUseSpring(_useSpring);
 }
@@ -131,8 +147,7 @@ void HingeJoint::SetUseMotor(bool use) {
 }
 
 void HingeJoint::SetMotor(JointMotor motor) {
-    if (!(motor.force >= 0.0f) || !std::isfinite(motor.force) || !std::isfinite(motor.targetVelocity))
-        throw ArgumentError("HingeJoint.SetMotor: expected a force of 0 or more, both finite.");
+    ThrowProblem("HingeJoint.SetMotor", MotorProblem(motor));
     _motor = motor;
     SetUseMotor(_useMotor);
 }
@@ -140,6 +155,12 @@ void HingeJoint::SetMotor(JointMotor motor) {
 float HingeJoint::Angle() const {
     IPhysics* physics = Physics();
     return physics ? Degrees(physics->GetHingeAngle(Handle())) : 0.0f;
+}
+
+float HingeJoint::EffectiveSpring() const {
+    IPhysics* physics = Physics();
+    if (!physics) return 0.0f;
+    return physics->GetHingeStiffness(Handle(), static_cast<float>(GetWorld().Time().fixedDeltaTime));
 }
 
 float HingeJoint::Velocity() const {

@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <glm/glm.hpp>
+#include <vector>
 
 namespace rl {
 
@@ -112,6 +113,11 @@ public:
     // Degrees from where the joint was made, and degrees per second; 0 while it is not made.
     float Angle() const;
     float Velocity() const;
+    // The spring's stiffness as the physics applies it at the world's fixed step: the spring's
+    // own, unless it is stiffer than the joined bodies can follow in a step (docs/physics.md),
+    // which is warned about, naming the joint, the first time the spring is used; 0 while the
+    // joint is not made.
+    float EffectiveSpring() const;
 
     static void Reflect(TypeBuilder<HingeJoint>& t) {
         t.Base<Joint>()
@@ -121,7 +127,8 @@ public:
             .Field("_useSpring", &HingeJoint::_useSpring)
             .Field("_spring", &HingeJoint::_spring)
             .Field("_useMotor", &HingeJoint::_useMotor)
-            .Field("_motor", &HingeJoint::_motor);
+            .Field("_motor", &HingeJoint::_motor)
+            .CheckLoaded(&HingeJoint::CheckLoaded);
     }
 
 protected:
@@ -130,6 +137,9 @@ protected:
     void Configure() override;
 
 private:
+    // Limits, spring and motor out of range are refused as designer data loads, naming the field.
+    void CheckLoaded(std::vector<ContentProblem>& problems);
+
     glm::vec3 _axis{1.0f, 0.0f, 0.0f};
     bool _useLimits = false;
     JointLimits _limits;
@@ -137,6 +147,7 @@ private:
     JointSpring _spring;
     bool _useMotor = false;
     JointMotor _motor;
+    float _warnedSpring = 0.0f; // the stiffness last warned about, so that a moving target is quiet
 };
 
 class FixedJoint final : public Joint {

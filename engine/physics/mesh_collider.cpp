@@ -40,7 +40,7 @@ void MeshCollider::MakeCollisionMesh() {
     // The colliders made of the old mesh keep it as long as they need it.
     physics.DestroyCollisionMesh(_collisionMesh);
     _collisionMesh = {};
-    if (!ShapeProblem().empty()) return;
+    if (!ShapeProblem().message.empty()) return;
     const ModelMesh& mesh = _mesh->Data().meshes[static_cast<std::size_t>(_meshIndex)];
     std::vector<Vec3> positions;
     positions.reserve(mesh.vertices.size());
@@ -49,16 +49,17 @@ void MeshCollider::MakeCollisionMesh() {
     _collisionMesh = physics.CreateCollisionMesh(positions, mesh.indices);
 }
 
-std::string MeshCollider::ShapeProblem() const {
+ContentProblem MeshCollider::ShapeProblem() const {
     const Model* model = _mesh.Get();
-    if (!model) return "_mesh: expected a model, found none";
+    if (!model) return {"/_mesh", "expected a model, found none"};
     const std::size_t meshes = model->Data().meshes.size();
-    if (meshes == 0) return "_mesh: " + model->Name() + " has no meshes";
+    if (meshes == 0) return {"/_mesh", model->Name() + " has no meshes"};
     if (_meshIndex < 0 || static_cast<std::size_t>(_meshIndex) >= meshes)
-        return "_meshIndex: expected a mesh of " + model->Name() + ", 0 to " + std::to_string(meshes - 1) +
-               ", found " + std::to_string(_meshIndex);
+        return {"/_meshIndex", "expected a mesh of " + model->Name() + ", 0 to " +
+                                   std::to_string(meshes - 1) + ", found " + std::to_string(_meshIndex)};
     if (model->Data().meshes[static_cast<std::size_t>(_meshIndex)].vertices.empty())
-        return "_meshIndex: mesh " + std::to_string(_meshIndex) + " of " + model->Name() + " has no vertices";
+        return {"/_meshIndex",
+                "mesh " + std::to_string(_meshIndex) + " of " + model->Name() + " has no vertices"};
     return {};
 }
 

@@ -34,7 +34,7 @@ public:
 
 protected:
     bool DescribeShape(ColliderDesc& desc) const override;
-    std::string ShapeProblem() const override;
+    ContentProblem ShapeProblem() const override;
     void Awake() override;
     void OnDestroy() override;
 

@@ -1,10 +1,8 @@
 #include "engine/physics/physics_material.h"
 
 #include "engine/core/errors.h"
-#include "engine/core/log.h"
+#include "engine/physics/value_checks.h"
 
-#include <algorithm>
-#include <cmath>
 #include <string>
 
 namespace rl {
@@ -12,12 +10,6 @@ namespace {
 
 // One counter for every material, so that a collider that swaps materials sees a new version.
 uint64_t g_lastVersion = 0;
-
-void CheckFriction(float friction, const char* call) {
-    if (!(friction >= 0.0f) || !std::isfinite(friction))
-        throw ArgumentError(std::string("PhysicsMaterial.") + call +
-                            ": expected a friction of 0 or more, found " + std::to_string(friction) + ".");
-}
 
 bool IsCombineMode(CombineMode mode) {
     return static_cast<int>(mode) <= static_cast<int>(CombineMode::Maximum);
@@ -38,20 +30,26 @@ void PhysicsMaterial::Changed() {
     _version = ++g_lastVersion;
 }
 
+void PhysicsMaterial::CheckLoaded(std::vector<ContentProblem>& problems) {
+    AddProblem(problems, "_staticFriction", AtLeastZeroProblem(_staticFriction));
+    AddProblem(problems, "_dynamicFriction", AtLeastZeroProblem(_dynamicFriction));
+    AddProblem(problems, "_bounciness", ZeroToOneProblem(_bounciness));
+    if (!IsCombineMode(_frictionCombine)) problems.push_back({"/_frictionCombine", "not a CombineMode"});
+    if (!IsCombineMode(_bounceCombine)) problems.push_back({"/_bounceCombine", "not a CombineMode"});
+}
+
 void PhysicsMaterial::SetStaticFriction(float friction) {
-    CheckFriction(friction, "SetStaticFriction");
+    ThrowProblem("PhysicsMaterial.SetStaticFriction", AtLeastZeroProblem(friction));
     Assign(_staticFriction, friction);
 }
 
 void PhysicsMaterial::SetDynamicFriction(float friction) {
-    CheckFriction(friction, "SetDynamicFriction");
+    ThrowProblem("PhysicsMaterial.SetDynamicFriction", AtLeastZeroProblem(friction));
     Assign(_dynamicFriction, friction);
 }
 
 void PhysicsMaterial::SetBounciness(float bounciness) {
-    if (!(bounciness >= 0.0f && bounciness <= 1.0f))
-        throw ArgumentError("PhysicsMaterial.SetBounciness: expected 0 to 1, found " +
-                            std::to_string(bounciness) + ".");
+    ThrowProblem("PhysicsMaterial.SetBounciness", ZeroToOneProblem(bounciness));
     Assign(_bounciness, bounciness);
 }
 
@@ -75,25 +73,7 @@ void PhysicsMaterial::CopyFrom(const PhysicsMaterial& other) {
 }
 
 SurfaceMaterial PhysicsMaterial::Surface() const {
-    // Designer data reaches the fields without the setters' checks.
-    const bool report = _checkedVersion != _version;
-    _checkedVersion = _version;
-    const auto friction = [&](float value, const char* field) {
-        if (value >= 0.0f && std::isfinite(value)) return value;
-        if (report)
-            log::Error(this, "{}: expected a friction of 0 or more, found {}; 0 is used", field, value);
-        return 0.0f;
-    };
-    SurfaceMaterial surface;
-    surface.staticFriction = friction(_staticFriction, "_staticFriction");
-    surface.dynamicFriction = friction(_dynamicFriction, "_dynamicFriction");
-    surface.bounciness = std::isnan(_bounciness) ? 0.0f : std::clamp(_bounciness, 0.0f, 1.0f);
-    if (report && surface.bounciness != _bounciness)
-        log::Error(this, "_bounciness: expected 0 to 1, found {}; {} is used", _bounciness,
-                   surface.bounciness);
-    surface.frictionCombine = IsCombineMode(_frictionCombine) ? _frictionCombine : CombineMode::Average;
-    surface.bounceCombine = IsCombineMode(_bounceCombine) ? _bounceCombine : CombineMode::Average;
-    return surface;
+    return {_staticFriction, _dynamicFriction, _bounciness, _frictionCombine, _bounceCombine};
 }
 
 } // namespace rl

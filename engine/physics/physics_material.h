@@ -8,14 +8,15 @@
 // Friction is 0 or more (0: ice; about 1: rubber on tarmac), bounciness 0 to 1. Static friction
 // holds a contact that is not sliding, dynamic friction slows one that is. Two touching colliders
 // combine their values by the combine modes (CombineMode, platform/physics.h). A value out of
-// range is logged as an error naming the material's file and field, and the nearest one in range
-// is used. A change at run time reaches every collider using the material before the next step.
+// range is refused as the file loads, an error naming the file and the field. A change at run time
+// reaches every collider using the material before the next step.
 
 #include "engine/core/type_builder.h"
 #include "engine/scene/asset.h"
 #include "platform/physics.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace rl {
 
@@ -34,8 +35,7 @@ public:
     CombineMode BounceCombine() const { return _bounceCombine; }
     void SetBounceCombine(CombineMode mode);
 
-    // The values as the physics takes them: one out of range is logged (once a version), naming
-    // the material and the field, and the nearest in range used.
+    // The values as the physics takes them.
     SurfaceMaterial Surface() const;
 
     // Goes up with every change, from one counter for all materials: colliders compare it with the
@@ -48,13 +48,15 @@ public:
             .Field("_dynamicFriction", &PhysicsMaterial::_dynamicFriction)
             .Field("_bounciness", &PhysicsMaterial::_bounciness)
             .Field("_frictionCombine", &PhysicsMaterial::_frictionCombine)
-            .Field("_bounceCombine", &PhysicsMaterial::_bounceCombine);
+            .Field("_bounceCombine", &PhysicsMaterial::_bounceCombine)
+            .CheckLoaded(&PhysicsMaterial::CheckLoaded);
     }
 
     // This material's values become `other`'s (a collider's own copy of its shared one).
     void CopyFrom(const PhysicsMaterial& other);
 
 private:
+    void CheckLoaded(std::vector<ContentProblem>& problems);
     void Changed();
     template <class T>
     void Assign(T& field, T value) {
@@ -68,7 +70,6 @@ private:
     CombineMode _frictionCombine = CombineMode::Average;
     CombineMode _bounceCombine = CombineMode::Average;
     uint64_t _version;
-    mutable uint64_t _checkedVersion = 0;
 };
 
 } // namespace rl

@@ -4,28 +4,13 @@
 #include "engine/core/log.h"
 #include "engine/physics/physics_scene.h"
 #include "engine/physics/pose_conversion.h"
+#include "engine/physics/value_checks.h"
 #include "engine/scene/game_object.h"
 
 #include <cmath>
 #include <string>
 
 namespace rl {
-namespace {
-
-void CheckAtLeastZero(float value, const char* call) {
-    if (!(value >= 0.0f) || !std::isfinite(value))
-        throw ArgumentError(std::string("Rigidbody.") + call + ": expected 0 or more, found " +
-                            std::to_string(value) + ".");
-}
-
-void CheckAboveZero(float value, const char* call) {
-    if (!(value > 0.0f) || !std::isfinite(value))
-        throw ArgumentError(std::string("Rigidbody.") + call + ": expected a value above 0, found " +
-                            std::to_string(value) + ".");
-}
-
-} // namespace
-
 // [SECTION] Lifecycle
 
 void Rigidbody::Awake() {
@@ -44,17 +29,11 @@ void Rigidbody::OnDestroy() {
     if (_scene) _scene->Remove(*this);
 }
 
-void Rigidbody::CheckFields() {
-    const auto check = [&](float& value, float fallback, bool zeroAllowed, const char* field) {
-        if (std::isfinite(value) && (zeroAllowed ? value >= 0.0f : value > 0.0f)) return;
-        log::Error(this, "{}: expected {}, found {}; {} is used", field,
-                   zeroAllowed ? "0 or more" : "a value above 0", value, fallback);
-        value = fallback;
-    };
-    check(_mass, kDefaultMass, false, "_mass");
-    check(_drag, 0.0f, true, "_drag");
-    check(_angularDrag, kDefaultAngularDrag, true, "_angularDrag");
-    check(_maxAngularVelocity, kDefaultMaxAngularVelocity, false, "_maxAngularVelocity");
+void Rigidbody::CheckLoaded(std::vector<ContentProblem>& problems) {
+    AddProblem(problems, "_mass", AboveZeroProblem(_mass));
+    AddProblem(problems, "_drag", AtLeastZeroProblem(_drag));
+    AddProblem(problems, "_angularDrag", AtLeastZeroProblem(_angularDrag));
+    AddProblem(problems, "_maxAngularVelocity", AboveZeroProblem(_maxAngularVelocity));
 }
 
 IPhysics* Rigidbody::Physics() const {
@@ -79,7 +58,7 @@ void Rigidbody::SetUseGravity(bool useGravity) {
 }
 
 void Rigidbody::SetMass(float mass) {
-    CheckAboveZero(mass, "SetMass");
+    ThrowProblem("Rigidbody.SetMass", AboveZeroProblem(mass));
     _mass = mass;
     if (IPhysics* physics = Physics()) physics->SetMass(_body, mass);
 }
@@ -119,19 +98,19 @@ glm::vec3 Rigidbody::InertiaTensor() const {
 // [SECTION] Damping and limits
 
 void Rigidbody::SetDrag(float drag) {
-    CheckAtLeastZero(drag, "SetDrag");
+    ThrowProblem("Rigidbody.SetDrag", AtLeastZeroProblem(drag));
     _drag = drag;
     if (IPhysics* physics = Physics()) physics->SetDynamics(_body, Dynamics());
 }
 
 void Rigidbody::SetAngularDrag(float angularDrag) {
-    CheckAtLeastZero(angularDrag, "SetAngularDrag");
+    ThrowProblem("Rigidbody.SetAngularDrag", AtLeastZeroProblem(angularDrag));
     _angularDrag = angularDrag;
     if (IPhysics* physics = Physics()) physics->SetDynamics(_body, Dynamics());
 }
 
 void Rigidbody::SetMaxAngularVelocity(float maxAngularVelocity) {
-    CheckAboveZero(maxAngularVelocity, "SetMaxAngularVelocity");
+    ThrowProblem("Rigidbody.SetMaxAngularVelocity", AboveZeroProblem(maxAngularVelocity));
     _maxAngularVelocity = maxAngularVelocity;
     if (IPhysics* physics = Physics()) physics->SetDynamics(_body, Dynamics());
 }

@@ -23,6 +23,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace rl {
 
@@ -137,7 +138,8 @@ public:
             .Field("_useGravity", &Rigidbody::_useGravity)
             .Field("_isKinematic", &Rigidbody::_isKinematic)
             .Field("_constraints", &Rigidbody::_constraints)
-            .Field<std::string>("_tag", &Rigidbody::_tag);
+            .Field<std::string>("_tag", &Rigidbody::_tag)
+            .CheckLoaded(&Rigidbody::CheckLoaded);
     }
 
 protected:
@@ -150,8 +152,8 @@ private:
     friend class PhysicsScene;
 
     BodyDynamics Dynamics() const;
-    // Designer data out of range is logged, naming the field, and the default used.
-    void CheckFields();
+    // Designer data out of range is refused as it loads, naming the field.
+    void CheckLoaded(std::vector<ContentProblem>& problems);
     IPhysics* Physics() const;
 
     static constexpr float kDefaultMass = 1.0f;

@@ -19,6 +19,7 @@
 namespace rl {
 
 class Object;
+class Scene;
 class World;
 
 class IEngineSystem {
@@ -54,6 +55,11 @@ public:
     // goes at the end of the frame, but what a system simulates of it (a body, a collider) leaves
     // now, so that nothing meets it meanwhile. Once per object, however often it is asked for.
     virtual void OnDestroyRequested(World& /*world*/, Object& /*object*/) {}
+    // `scene` was torn down (replaced by a Single load, or at a quit or the world's end): its
+    // objects are gone, every OnDestroy has run, and the Scene itself goes right after this. What a
+    // system keeps for the scene rather than for one of its objects (a delayed call started in it)
+    // goes now, so that nothing begun in one attempt at a level reaches into the next.
+    virtual void OnSceneUnloaded(World& /*world*/, Scene& /*scene*/) {}
     // The application went to the background (true: the window lost focus) or came back (false),
     // after the components heard of it.
     virtual void OnPause(World& /*world*/, bool /*paused*/) {}

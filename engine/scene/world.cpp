@@ -480,6 +480,7 @@ void World::TearDown(const std::vector<Scene*>& scenes) {
         scene->_roots.clear();
         scene->_kept.clear();
         if (scene == _activeScene) _activeScene = nullptr;
+        CallSystems("OnSceneUnloaded", [&](IEngineSystem& system) { system.OnSceneUnloaded(*this, *scene); });
     }
 }
 

@@ -4,8 +4,11 @@
 
 #include "engine/physics/joints.h"
 #include "tests/engine/physics/physics_fixture.h"
+#include "tests/support/log_capture.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <spdlog/fmt/fmt.h>
 
 namespace rl::test {
 namespace {
@@ -57,6 +60,41 @@ TEST_F(JointsTest, AHingeSpringReachesItsTargetAndFollowsItWhenItMoves) {
     EXPECT_FALSE(door.GetComponent<Rigidbody>()->IsSleeping());
     Frames(300);
     EXPECT_NEAR(hinge.Angle(), -30.0f, 1.0f);
+}
+
+TEST_F(JointsTest, ASpringStifferThanTheDoorCanFollowInAStepIsWarnedAboutAndStillReachesItsTarget) {
+    // The door turns about its edge with its inertia, (4 + 0.01) / 12, and its 1 kg 1 m out.
+    const float moment = (4.0f + 0.01f) / 12.0f + 1.0f;
+    const float step = static_cast<float>(world.Time().fixedDeltaTime);
+    const float cap = moment / (16.0f * step * step);
+    const struct {
+        float spring;
+        float effective;
+        std::size_t warnings;
+    } cases[] = {{40.0f, 40.0f, 0}, {0.9f * cap, 0.9f * cap, 0}, {4.0f * cap, cap, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.spring);
+        LogCapture log;
+        GameObject& door = Door([&](HingeJoint& hinge) {
+            hinge.SetSpring({c.spring, 0.2f * c.spring, 60.0f});
+            hinge.SetUseSpring(true);
+        });
+        HingeJoint& hinge = *door.GetComponent<HingeJoint>();
+        EXPECT_NEAR(hinge.EffectiveSpring(), c.effective, 1e-3f * c.effective);
+        Frames(60);
+        for (float target : {20.0f, 60.0f}) // a moving target says nothing more
+            hinge.SetSpring({c.spring, 0.2f * c.spring, target});
+        Frames(240);
+        EXPECT_NEAR(hinge.Angle(), 60.0f, 1.0f);
+        const std::vector<std::string> warnings = log.LinesAt("warning");
+        ASSERT_EQ(warnings.size(), c.warnings);
+        if (c.warnings) {
+            EXPECT_THAT(warnings[0], ::testing::HasSubstr("[door (HingeJoint)] _spring: a stiffness of " +
+                                                          fmt::format("{}", c.spring)));
+        }
+        world.Destroy(door);
+        Frames(1);
+    }
 }
 
 TEST_F(JointsTest, AHingeMotorTurnsItAndLimitsHoldIt) {

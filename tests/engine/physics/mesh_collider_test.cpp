@@ -115,6 +115,30 @@ TEST_F(MeshColliderTest, ATriangleMeshIsGroundFromTheSideItFacesAndAConvexHullAB
     EXPECT_EQ(Physics::Raycast(*world, {2.1f, 5.0f, 1.0f}, -kUp)->collider->GetGameObject().Name(), "ground");
 }
 
+TEST_F(MeshColliderTest, ARayNamesTheMeshItHitsOfABodyMadeOfSeveral) {
+    // A kinematic body keeps its meshes' triangles: three squares side by side and a box above them.
+    GameObject& scene = Load(R"(
+        {"name": "deck", "components": [{"type": "Rigidbody", "fields": {"_isKinematic": true}}], "children": [
+            {"name": "west", "position": [-10, 0, 0], "components": [{"type": "MeshCollider", "fields": {"_mesh": {"asset": "models/shapes.gltf"}}}]},
+            {"name": "middle", "position": [0, 1, 0], "components": [{"type": "MeshCollider", "fields": {"_mesh": {"asset": "models/shapes.gltf"}}}]},
+            {"name": "east", "position": [10, 2, 0], "components": [{"type": "MeshCollider", "fields": {"_mesh": {"asset": "models/shapes.gltf"}}}]},
+            {"name": "post", "position": [3, 3, 0], "components": [{"type": "BoxCollider"}]}]})");
+    Frames(1);
+    const struct {
+        float x;
+        const char* hit;
+        float height;
+    } cases[] = {
+        {-10.0f, "west", 0.0f}, {-1.0f, "middle", 1.0f}, {10.0f, "east", 2.0f}, {3.0f, "post", 3.5f}};
+    for (const auto& c : cases) {
+        const std::optional<RaycastHit> down = Physics::Raycast(*world, {c.x, 10.0f, 0.2f}, -kUp);
+        ASSERT_TRUE(down.has_value()) << c.hit;
+        EXPECT_EQ(down->collider->GetGameObject().Name(), c.hit);
+        EXPECT_EQ(down->rigidbody, scene.Child(0).GetComponent<Rigidbody>()) << c.hit;
+        EXPECT_NEAR(down->point.y, c.height, 1e-4f) << c.hit;
+    }
+}
+
 TEST_F(MeshColliderTest, AMeshTheModelDoesNotHaveLeavesTheColliderOutWithAnErrorNamingTheField) {
     LogCapture log;
     GameObject& scene = Load(R"(

@@ -1,6 +1,6 @@
 // Physics materials: the combine modes decide how far a crate slides and how high a ball bounces;
 // a collider's own instance changes that collider alone, an edit of the shared asset every
-// collider still using it; designer values out of range are reported by material and field.
+// collider still using it.
 
 #include "engine/assets/content.h"
 #include "engine/assets/template.h"
@@ -144,34 +144,6 @@ TEST_F(PhysicsMaterialsTest, AColliderInstanceChangesThatColliderAloneAndTheShar
     const auto [muddyAfter, cleanAfter] = slide();
     EXPECT_NEAR(cleanAfter, 25.0f / (2.0f * 0.3f * 9.81f), 0.5f);
     EXPECT_NEAR(muddyAfter, muddyGoes, 0.5f);
-}
-
-class PhysicsMaterialFileTest : public ContentPhysicsTest {};
-
-TEST_F(PhysicsMaterialFileTest, DesignerValuesOutOfRangeAreReportedByFileAndFieldAndTheNearestUsed) {
-    content.Write("materials/ice.json", R"({"asset": "PhysicsMaterial", "fields": {
-        "_staticFriction": -1, "_dynamicFriction": -0.5, "_bounciness": 2, "_frictionCombine": "Minimum"}})");
-    content.Write("templates/crate.json", R"({"template": {"name": "crate", "children": [
-        {"name": "ground", "position": [0, -0.5, 0], "components": [
-            {"type": "BoxCollider", "fields": {"_size": [100, 1, 2], "_material": {"asset": "materials/ice.json"}}}]},
-        {"name": "box", "position": [-20, 0.5, 0], "components": [
-            {"type": "Rigidbody"}, {"type": "BoxCollider"}]}]}})");
-    Open();
-    LogCapture log;
-    std::vector<ContentError> errors;
-    Template* crate = world->GetContent().LoadTemplate("templates/crate.json", errors);
-    ASSERT_NE(crate, nullptr) << (errors.empty() ? "" : errors[0].ToString());
-    GameObject& made = crate->Instantiate(*world, TestScene());
-    Frames(5);
-    made.Child(1).GetComponent<Rigidbody>()->SetVelocity({5.0f, 0.0f, 0.0f});
-    Frames(120);
-    EXPECT_THAT(
-        log.LinesAt("error"),
-        ::testing::ElementsAre(
-            HasSubstr("[materials/ice.json] _staticFriction: expected a friction of 0 or more, found -1"),
-            HasSubstr("[materials/ice.json] _dynamicFriction: expected a friction of 0 or more, found -0.5"),
-            HasSubstr("[materials/ice.json] _bounciness: expected 0 to 1, found 2; 1 is used")));
-    EXPECT_GT(made.Child(1).Position().x, -20.0f + 5.0f * 1.9f) << "on ice, 0 by the Minimum, it slides on";
 }
 
 } // namespace

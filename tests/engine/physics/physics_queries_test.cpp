@@ -184,6 +184,28 @@ TEST_F(LayerSettingsTest, LayersAreNamedAndPairedOffInTheProjectSettings) {
     EXPECT_NEAR(made.Child(3).Position().y, 0.5f, 0.02f);
 }
 
+TEST_F(LayerSettingsTest, ALayerSetInCodeBeforeTheColliderWakesWinsOverItsDesignerLayer) {
+    Open(R"("_layers": ["", "Vehicle", "Debris"])");
+    content.Write("templates/parked.json", R"({"template": {"name": "parked", "children": [
+        {"name": "asleep", "active": false, "components": [{"type": "BoxCollider", "fields": {"_layer": "Vehicle"}}]},
+        {"name": "awake", "position": [5, 0, 0], "components": [{"type": "BoxCollider", "fields": {"_layer": "Vehicle"}}]}]}})");
+    std::vector<ContentError> errors;
+    Template* parked = world->GetContent().LoadTemplate("templates/parked.json", errors);
+    ASSERT_NE(parked, nullptr) << (errors.empty() ? "" : errors[0].ToString());
+    GameObject& made = parked->Instantiate(*world, *world->ActiveScene());
+    for (int child : {0, 1})
+        made.Child(child).GetComponent<BoxCollider>()->SetLayer(2);
+    made.Child(0).SetActive(true);
+    for (int child : {0, 1}) {
+        GameObject& object = made.Child(child);
+        SCOPED_TRACE(object.Name());
+        EXPECT_EQ(object.GetComponent<BoxCollider>()->Layer(), 2);
+        const glm::vec3 above = object.Position() + 5.0f * kUp;
+        EXPECT_EQ(Physics::Raycast(*world, above, -kUp, Physics::kInfinity, LayerMask::Of(1)), std::nullopt);
+        ASSERT_TRUE(Physics::Raycast(*world, above, -kUp, Physics::kInfinity, LayerMask::Of(2)).has_value());
+    }
+}
+
 TEST_F(LayerSettingsTest, LayerSettingsInErrorAreReportedByFileAndField) {
     const struct {
         const char* fields;
