@@ -17,13 +17,13 @@ void RegisterGameTypes() {
     RegisterFrameTypes();
     RegisterEntityTypes();
     RegisterAutomatonTypes();
+    RegisterScreenTypes();
     RegisterLevelTypes();
     RegisterModelContainerTypes();
     RegisterVehicleTypes();
     RegisterStoreTypes();
     RegisterDrivingTypes();
     RegisterStartupTypes();
-    RegisterScreenTypes();
 }
 
 } // namespace rl

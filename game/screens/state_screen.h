@@ -37,9 +37,9 @@ protected:
     }
 
 private:
-    using ChangeHandler = GlobalEventHandlerOf<IFsa<std::string>&, const StateChangeArgs<std::string>&>;
+    using ChangeHandler = GlobalEventHandlerOf<EasyFsaBase&, const StateChangeArgs<EasyTrigger>&>;
     ChangeHandler Handler() { return ChangeHandler::Bind<&StateScreen::OnStateChanged>(*this); }
-    void OnStateChanged(IFsa<std::string>&, const StateChangeArgs<std::string>& change);
+    void OnStateChanged(EasyFsaBase&, const StateChangeArgs<EasyTrigger>& change);
 
     Ref<GameScreen> _screen;
     Ref<EasyState> _state;
