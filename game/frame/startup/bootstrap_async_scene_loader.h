@@ -5,10 +5,11 @@
 // The bar spans the two phases: the template load fills its first half, the scene load (whose
 // progress stops at 0.9 while activation is held) its second. The shown value moves towards the
 // phase's progress by at most _progressFillSpeed per second of real time (so a frozen game does
-// not stop it), never overshoots and never moves back; nor does the percent of a phase. Every update writes the bar to the
-// `_progressFill` slider (its fill, a UI image, shows the value) and the status line ("Loading first
-// level 40%...", loading_status.h) to the `_progressText`, and logs the line when it changes. The
-// messages are the string table's (`ui.loading.*`); until the tables are in, the line is empty.
+// not stop it), never overshoots and never moves back; nor does a phase's percent. Every update
+// writes the bar to the `_progressFill` slider (its fill, a UI image, shows the value) and the
+// status line ("Loading first level 40%...", loading_status.h) to the `_progressText`, and logs the
+// line when it changes. The messages are the string table's (`ui.loading.*`); until the tables are
+// in, the line is empty.
 // `_progressText` is a Text or a LocalizedText: a LocalizedText is switched off, its Text worded by
 // the loader from the same tables, so that the two do not write over each other. Both fields are
 // required: a start-up scene without them is a load error naming the field.
