@@ -30,13 +30,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <limits>
-#include <regex>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace rl::test {
@@ -147,7 +149,18 @@ TEST_F(StartupTest, TheLoadingScreensBarAndStatusLineFollowEachPhase) {
            R"("_anchoredPosition": [0, 60], "_sizeDelta": [800, 40]}},
               {"type": "LocalizedText", "id": "status words", "fields": {"_key": "ui.loading.title"}},)"}}},
     };
-    const std::regex line(R"((Preloading the ridge|Loading scene) (\d+)%\.\.\.|Activating scene\.\.\.)");
+    // A line shown as its phase (1 the first level, 2 the scene; 0 none) and percent.
+    const auto phaseOf = [](std::string_view shown) -> std::pair<int, int> {
+        const std::string_view messages[] = {"Preloading the ridge ", "Loading scene "};
+        for (int phase = 1; phase <= 2; ++phase) {
+            const std::string_view message = messages[phase - 1];
+            if (!shown.starts_with(message)) continue;
+            int percent = -1;
+            const auto [end, error] = std::from_chars(shown.data() + message.size(), shown.end(), percent);
+            if (error == std::errc() && std::string_view(end, shown.end()) == "%...") return {phase, percent};
+        }
+        return {0, 0};
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         world.reset();
@@ -192,10 +205,8 @@ TEST_F(StartupTest, TheLoadingScreensBarAndStatusLineFollowEachPhase) {
         int phase = 0, percent = 0;
         for (const std::string& shown : lines) {
             SCOPED_TRACE(shown);
-            std::smatch parts;
-            ASSERT_TRUE(std::regex_match(shown, parts, line));
-            const int next = parts[1] == "Preloading the ridge" ? 1 : parts[1] == "Loading scene" ? 2 : 3;
-            const int nextPercent = next == 3 ? 0 : std::stoi(parts[2]);
+            const auto [next, nextPercent] = phaseOf(shown);
+            ASSERT_NE(next, 0);
             EXPECT_GE(next, phase);
             if (next == phase) {
                 EXPECT_GE(nextPercent, percent);
