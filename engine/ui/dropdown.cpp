@@ -3,12 +3,37 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
 #include "engine/ui/image.h"
+#include "engine/ui/localized_text.h"
 #include "engine/ui/press_outside.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 
 #include <fmt/format.h>
 
 namespace rl::ui {
+namespace {
+
+// A row's label: across the row, in the caption's style, letting the row take the pointer.
+void MakeLabel(GameObject& row, const Text& caption, const std::string& key) {
+    row.GetWorld().CreateHierarchy(
+        row.GetScene(), "Label",
+        [&](GameObject& object) {
+            auto& rect = object.AddComponent<RectTransform>();
+            rect.SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
+            rect.SetSizeDelta({0.0f, 0.0f});
+            auto& text = object.AddComponent<Text>();
+            if (rl::Font* font = caption.GetFont()) text.SetFont(RefTo(*font));
+            text.SetFontSize(caption.FontSize());
+            text.SetColor(caption.GetColor());
+            text.SetAlignment(caption.GetHorizontalAlignment(), caption.GetVerticalAlignment());
+            text.SetWrap(caption.Wraps());
+            text.SetRaycastTarget(false);
+            ShowKey(text, key);
+        },
+        &row);
+}
+
+} // namespace
 
 void DropdownItem::OnPointerClick(const PointerEventData& /*event*/) {
     if (Dropdown* dropdown = _dropdown.Get()) dropdown->Apply(DropdownHit::Option, _index);
@@ -19,13 +44,19 @@ void Dropdown::SetOptions(std::vector<std::string> options) {
     _itemsStale = true;
     if (_open) ShowList();
     SetValue(_value);
+    ShowCaption(); // the same index may be another option now
 }
 
 void Dropdown::SetValue(int32_t index) {
     const int32_t next = ClampDropdownIndex(index, static_cast<int32_t>(_options.size()));
     if (next == _value) return;
     _value = next;
+    ShowCaption();
     _valueChanged.Raise(_value);
+}
+
+void Dropdown::ShowCaption() {
+    if (Text* caption = _captionText.Get()) ShowKey(*caption, CaptionKey());
 }
 
 std::string Dropdown::CaptionKey() const {
@@ -107,12 +138,14 @@ void Dropdown::MakeItems() {
             },
             &parent);
         _rows.push_back(RefTo(row));
+        if (const Text* caption = _captionText.Get()) MakeLabel(row, *caption, _options[std::size_t(i)]);
     }
 }
 
 void Dropdown::Awake() {
     _value = ClampDropdownIndex(_value, static_cast<int32_t>(_options.size()));
     ShowList();
+    ShowCaption();
 }
 
 void Dropdown::OnDisable() {
@@ -139,6 +172,7 @@ void Dropdown::Reflect(TypeBuilder<Dropdown>& t) {
         .Field("_list", &Dropdown::_list)
         .Field("_itemHeight", &Dropdown::_itemHeight)
         .Field("_itemColor", &Dropdown::_itemColor)
+        .Field("_captionText", &Dropdown::_captionText)
         .Field("_interactable", &Dropdown::_interactable)
         .CheckLoaded(&Dropdown::CheckLoaded);
 }

@@ -3,7 +3,7 @@
 //
 //     {"type": "Dropdown", "fields": {"_options": ["settings.quality.low", "settings.quality.high"],
 //         "_value": 1, "_list": {"ref": "list"}, "_itemHeight": 40, "_itemColor": "#FFFFFF",
-//         "_interactable": true}}
+//         "_captionText": {"ref": "caption"}, "_interactable": true}}
 //
 // The options are text keys. A click on the dropdown opens its list (`_list`, an element that is
 // shown only while open, made as high as its options: with its pivot at its top it grows down) and a
@@ -13,8 +13,11 @@
 // outside the dropdown and its list closes it with nothing selected (that press still goes on to
 // whatever is under it). ValueChanged is raised once for each change of the selected index.
 //
-// The selected index is clamped to the options (-1 while there are none). Text drawing comes with
-// the UI's text: until then CaptionKey and each row's Label are the keys a label component shows.
+// The selected index is clamped to the options (-1 while there are none). The words: the
+// `_captionText` (a Text of the dropdown's, optional) shows the selected option's key through a
+// LocalizedText (added when it has none), and each row gets a "Label" child, a Text in the
+// caption's font, size, colour and alignment across the row, that shows its option's key the same
+// way; without a caption text the rows have no labels.
 // Designer data: a `_value` outside the options, an `_itemHeight` not above 0, or options with no
 // `_list` to show them in, is a load error naming the field.
 
@@ -38,6 +41,7 @@ namespace rl::ui {
 
 class Dropdown;
 class RectTransform;
+class Text;
 
 // A row of a dropdown's open list.
 class DropdownItem final : public Component, public IPointerClickHandler {
@@ -93,12 +97,14 @@ private:
     void Apply(DropdownHit hit, int32_t option);
     void ShowList();
     void MakeItems();
+    void ShowCaption();
 
     std::vector<std::string> _options;
     int32_t _value = 0;
     Ref<RectTransform> _list;
     float _itemHeight = 40.0f;
     Color _itemColor{1.0f, 1.0f, 1.0f, 1.0f};
+    Ref<Text> _captionText;
     bool _interactable = true;
 
     bool _open = false;

@@ -50,7 +50,7 @@ void LocalizedText::Refresh() {
     Text* text = GetComponent<Text>();
     if (!text || !IsActiveAndEnabled()) return;
     ILocales* locales = GetWorld().FindSystem<ILocales>();
-    if (locales && !locales->IsReady()) {
+    if (_key.empty() || (locales && !locales->IsReady())) {
         text->SetText({});
         return;
     }
@@ -62,6 +62,12 @@ void LocalizedText::Refresh() {
                    locales ? locales->Selected() : std::string(), e.what());
         text->SetText(format);
     }
+}
+
+void ShowKey(Text& text, std::string key) {
+    auto* localized = text.GetComponent<LocalizedText>();
+    if (!localized) localized = &text.GetGameObject().AddComponent<LocalizedText>();
+    localized->SetKey(std::move(key));
 }
 
 void LocalizedText::Reflect(TypeBuilder<LocalizedText>& t) {

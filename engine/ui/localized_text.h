@@ -7,7 +7,7 @@
 //
 // A designer argument that is a number ("3", "-0.5") is passed as one, so that `{0:0}` rounds it;
 // any other is text. A text whose format is malformed is logged, naming the key and locale, and
-// shown as it is.
+// shown as it is. An empty key (a widget with nothing to show) shows nothing.
 
 #include "engine/core/type_builder.h"
 #include "engine/scene/component.h"
@@ -43,5 +43,11 @@ private:
     std::vector<FormatArgument> _values;
     LocaleSubscription _subscription;
 };
+
+class Text;
+
+// Words `text` with `key` through the LocalizedText beside it, adding one when there is none, so
+// that a change of locale words it again (a widget's label).
+void ShowKey(Text& text, std::string key);
 
 } // namespace rl::ui

@@ -5,6 +5,7 @@
 #include "engine/ui/press_outside.h"
 #include "engine/ui/range_checks.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "platform/input.h"
 
 #include <cmath>
@@ -14,7 +15,7 @@ namespace rl::ui {
 void NumericInputField::SetValue(double value) {
     SetNumericFieldValue(_edit, Format(), value);
     _editing = false;
-    ShowError();
+    Show();
     if (_edit.value == _value) return;
     _value = _edit.value;
     _valueChanged.Raise(_value);
@@ -47,10 +48,9 @@ void NumericInputField::Update() {
     }
     for (const TextInput& typed : state.text) {
         const NumericFieldOutcome outcome = ApplyTextInput(_edit, Format(), typed);
-        if (outcome == NumericFieldOutcome::Refused) ShowError();
+        Show();
         if (outcome != NumericFieldOutcome::Submitted) continue;
         _editing = false;
-        ShowError();
         const bool changed = _edit.value != _value;
         _value = _edit.value;
         _submitted.Raise(_value);
@@ -63,17 +63,18 @@ void NumericInputField::Update() {
 void NumericInputField::EndEditing() {
     _editing = false;
     SetNumericFieldValue(_edit, Format(), _value);
-    ShowError();
+    Show();
 }
 
-void NumericInputField::ShowError() {
+void NumericInputField::Show() {
     if (Graphic* target = _targetGraphic.Get()) target->SetTint(_edit.error ? _errorColor : Color{});
+    if (ui::Text* text = _textComponent.Get()) text->SetText(_edit.text);
 }
 
 void NumericInputField::Awake() {
     SetNumericFieldValue(_edit, Format(), _value);
     _value = _edit.value;
-    ShowError();
+    Show();
 }
 
 void NumericInputField::OnDisable() {
@@ -94,6 +95,7 @@ void NumericInputField::Reflect(TypeBuilder<NumericInputField>& t) {
         .Field("_value", &NumericInputField::_value)
         .Field("_targetGraphic", &NumericInputField::_targetGraphic)
         .Field("_errorColor", &NumericInputField::_errorColor)
+        .Field("_textComponent", &NumericInputField::_textComponent)
         .Field("_interactable", &NumericInputField::_interactable)
         .CheckLoaded(&NumericInputField::CheckLoaded);
 }

@@ -3,7 +3,7 @@
 //
 //     {"type": "NumericInputField", "fields": {"_kind": "Integer", "_minValue": 0, "_maxValue": 99,
 //         "_value": 10, "_targetGraphic": {"ref": "background"}, "_errorColor": "#FF8080",
-//         "_interactable": true}}
+//         "_textComponent": {"ref": "digits"}, "_interactable": true}}
 //
 // A click on the field starts editing: from then on it takes the keyboard's typing (the input's
 // text, platform/input.h) until Enter, or a press anywhere outside it. It keeps only what a number
@@ -14,7 +14,7 @@
 // graphic tinted with `_errorColor`; ErrorMessage says what is wrong) and editing goes on so that
 // the entry can be mended. A press outside ends editing and puts the value's text back.
 //
-// Text drawing comes with the UI's text: until then Text() is the string a label shows.
+// The `_textComponent` (a Text, optional) shows Text(): the value's text, or the entry as typed.
 // Designer data: `_maxValue` below `_minValue`, or a `_value` outside them (or not whole for an
 // Integer field), is a load error naming the field.
 
@@ -32,6 +32,7 @@
 namespace rl::ui {
 
 class Graphic;
+class Text;
 
 class NumericInputField final : public Component, public IPointerClickHandler {
 public:
@@ -63,7 +64,8 @@ protected:
 
 private:
     void EndEditing();
-    void ShowError();
+    // The error's tint on the target graphic, the text on the text component.
+    void Show();
 
     NumberKind _kind = NumberKind::Integer;
     double _minValue = 0.0;
@@ -71,6 +73,7 @@ private:
     double _value = 0.0;
     Ref<Graphic> _targetGraphic;
     Color _errorColor{1.0f, 0.5f, 0.5f, 1.0f};
+    Ref<ui::Text> _textComponent;
     bool _interactable = true;
 
     NumericFieldEdit _edit;

@@ -188,6 +188,36 @@ TEST_F(CommandLineTest, AScreenshotIsTheGameSceneAfterItsFrames) {
     }
 }
 
+// The start-up's loading screen in the window, a few frames in, before the game scene: the bar's
+// fill from its left end (canvas units are the picture's pixels at 1280 x 720), its dark
+// background at the right end, and the white status line under it.
+TEST_F(CommandLineTest, AScreenshotDuringTheStartShowsTheLoadingBarAndItsStatus) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display to open a window on";
+    const std::filesystem::path picture = Path("loading.png");
+    const ProgramRun run =
+        Run({"--data-dir", Path("data").string(), "--screenshot", picture.string(), "--frames", "3"});
+    EXPECT_EQ(run.code, 1) << "the game scene is not reached in 3 frames\n" << run.err;
+    ASSERT_THAT(run.err, ::testing::HasSubstr("Saved frame 3"));
+    EXPECT_THAT(run.err, ::testing::Not(::testing::HasSubstr("The game scene is running")));
+    std::ifstream file(picture, std::ios::binary);
+    const ImageData image = DecodeImage(
+        std::vector<uint8_t>((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>()));
+    ASSERT_EQ(image.width, 1280);
+    ASSERT_EQ(image.height, 720);
+    const std::array<uint8_t, 4> fill = image.PixelAt(244, 610), rest = image.PixelAt(1036, 610);
+    EXPECT_NEAR(fill[0], 0xF2, 8) << "the fill's orange";
+    EXPECT_NEAR(fill[1], 0xA3, 8);
+    EXPECT_NEAR(fill[2], 0x3A, 8);
+    EXPECT_LT(rest[0], 110) << "the bar not yet full";
+    int white = 0;
+    for (int y = 645; y < 676; ++y)
+        for (int x = 440; x < 840; ++x) {
+            const std::array<uint8_t, 4> p = image.PixelAt(x, y);
+            white += p[0] > 245 && p[1] > 245 && p[2] > 245 ? 1 : 0;
+        }
+    EXPECT_GT(white, 200) << "the status line's letters";
+}
+
 // A display of its own for a test: an Xvfb server stopped when the test says or at the end; none
 // when the machine has no Xvfb. Its number is drawn at random from far above the ones people and
 // xvfb-run use, and taken only when no server answers to it: neither on its socket file nor on the

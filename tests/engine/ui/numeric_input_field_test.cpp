@@ -1,9 +1,12 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/numeric_input_field.h"
+#include "engine/ui/text.h"
 #include "tests/engine/ui/widget_world.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,16 +25,22 @@ const TextInput kBackspace{TextInputKind::Backspace, {}};
 class NumericInputFieldTest : public WidgetWorld {
 protected:
     void SetUp() override {
+        std::filesystem::create_directories(folder.Root() / "fonts");
+        std::filesystem::copy_file(std::filesystem::path(RIDGELINE_CONTENT_DIR) / "fonts/DejaVuSans-Bold.ttf",
+                                   folder.Root() / "fonts/DejaVuSans-Bold.ttf");
         Load(ElementJson("Field", 100, 100, 200, 50,
                          R"({"type": "UiImage", "id": "background"}, {"type": "NumericInputField", "fields": {
                          "_minValue": 0, "_maxValue": 99, "_value": 10, "_targetGraphic": {"ref": "background"},
-                         "_errorColor": "#FF0000"}})"));
+                         "_errorColor": "#FF0000", "_textComponent": {"ref": "digits"}}})",
+                         ElementJson("Digits", 0, 0, 200, 50, R"({"type": "Text", "id": "digits", "fields": {
+                         "_font": {"asset": "fonts/DejaVuSans-Bold.ttf"}, "_fontSize": 30}})")));
         field = &Find<NumericInputField>("Field");
         field->Submitted().Subscribe(
             [this](double value) { events.push_back("submitted " + std::to_string(int(value))); });
         field->ValueChanged().Subscribe(
             [this](double value) { events.push_back("changed " + std::to_string(int(value))); });
     }
+    const std::string& Shown() { return Find<ui::Text>("Digits").GetText(); }
     bool ShowsError() { return Find<ui::Graphic>("Field").Tint() == Color{1, 0, 0, 1}; }
 
     NumericInputField* field = nullptr;
@@ -84,6 +93,42 @@ TEST_F(NumericInputFieldTest, AnInvalidEntryShowsItsErrorAndNeverCrashes) {
     field->SetInteractable(false);
     Click(Screen(150, 125));
     EXPECT_FALSE(field->IsEditing()) << "not interactable";
+}
+
+// The field's Text shows what it holds: the value's text, each entry as typed, and the value again
+// when editing ends without one.
+TEST_F(NumericInputFieldTest, ItsTextShowsTheValueOrTheEntryAsTyped) {
+    struct Step {
+        std::function<void()> act;
+        const char* shown;
+    };
+    const Step steps[] = {
+        {[] {}, "10"},
+        {[this] { Click(Screen(150, 125)); }, "10"},
+        {[this] { Type({kBackspace}); }, "1"},
+        {[this] { Type({Typed("2")}); }, "12"},
+        {[this] {
+             Type({Typed("3"), kEnter});
+         },
+         "123"}, // refused: kept to be mended
+        {[this] {
+             Type({kBackspace, kEnter});
+         },
+         "12"},
+        {[this] { field->SetValue(250); }, "99"},
+        {[this] {
+             Click(Screen(150, 125));
+             Type({kBackspace, Typed("0")});
+         },
+         "90"},
+        {[this] { Click(Screen(900, 600)); }, "99"}, // a press outside puts the value back
+    };
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE(i);
+        steps[i].act();
+        EXPECT_EQ(Shown(), steps[i].shown);
+        EXPECT_EQ(Shown(), field->Text());
+    }
 }
 
 } // namespace

@@ -2,10 +2,14 @@
 // game scene, read from the game's own content files.
 
 #include "engine/assets/template.h"
+#include "engine/core/async_load.h"
 #include "engine/headless_systems.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
 #include "engine/storage/memory_key_value_store.h"
+#include "engine/ui/localized_text.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text.h"
 #include "game/automaton/easy_fsa.h"
 #include "game/automaton/easy_state_data.h"
 #include "game/frame/di.h"
@@ -20,6 +24,8 @@
 #include "game/store/i_car_skin_storage.h"
 #include "game/vehicles/car_switch.h"
 #include "game/vehicles/i_composite_rigidbody.h"
+#include "platform/locales.h"
+#include "tests/support/gate.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/scripted_input.h"
 #include "tests/support/temp_content.h"
@@ -28,11 +34,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <string>
+#include <string_view>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace rl::test {
 namespace {
@@ -45,8 +56,9 @@ constexpr double kFrame = 1.0 / 60.0;
 class StartupTest : public ::testing::Test {
 protected:
     // `addSystems` gives the world its engine systems before the game starts (none by default).
-    void Start(const std::function<void(World&)>& addSystems = {}) {
-        world = std::make_unique<World>(WorldServices{&store, nullptr, content.Root()});
+    void Start(const std::function<void(World&)>& addSystems = {}) { StartFrom(content.Root(), addSystems); }
+    void StartFrom(const std::filesystem::path& root, const std::function<void(World&)>& addSystems) {
+        world = std::make_unique<World>(WorldServices{&store, nullptr, root});
         if (addSystems) addSystems(*world);
         ASSERT_THAT(StartGame(*world), ::testing::IsEmpty());
         std::vector<Component*> loaders;
@@ -69,6 +81,15 @@ protected:
 
     bool InGame() const { return world->ActiveScene() && world->ActiveScene()->Name() == kGameScene; }
 
+    // The one component of type T whose object is named `name`; null when none or several.
+    template <class T>
+    Ref<T> Find(const std::string& name) const {
+        std::vector<Component*> found;
+        world->FindObjectsOfType(TypeOf<T>(), found);
+        std::erase_if(found, [&](Component* c) { return c->GetGameObject().Name() != name; });
+        return found.size() == 1 ? RefTo(*static_cast<T*>(found[0])) : Ref<T>();
+    }
+
     template <class T>
     static Ref<T> Global() {
         Ref<T> found;
@@ -90,7 +111,7 @@ TEST_F(StartupTest, TheLoadingScreenFillsItsBarForwardAndHandsOverToTheGameScene
     content.CopyFrom(RIDGELINE_CONTENT_DIR);
     store.SetInt("NextLevelIndex", 4); // plays the second template of three
     LogCapture log;
-    Start();
+    Start([](World& w) { RegisterHeadlessSystems(w); }); // the locales, for the status lines
     std::vector<float> shown;
     ASSERT_TRUE(RunUntil([&] {
         if (loader) shown.push_back(loader->ShownProgress());
@@ -109,6 +130,143 @@ TEST_F(StartupTest, TheLoadingScreenFillsItsBarForwardAndHandsOverToTheGameScene
     ASSERT_TRUE(Global<LevelTemplateCache>());
     EXPECT_TRUE(Global<LevelTemplateCache>()->Holds({"templates/levels/level_01.json"}));
     EXPECT_EQ(Global<INextLevelIndexProvider>()->NextLevelIndex(), 4);
+}
+
+// The loading screen's bar and status line over a load whose first phase is held on the loader's
+// worker: the fill is the bar's value, the line is the phase's message from the string table with
+// its percent, and the scene load held at its end reads 100% before the scene comes in. A
+// LocalizedText named for the line is switched off, so that its own key does not word it over.
+TEST_F(StartupTest, TheLoadingScreensBarAndStatusLineFollowEachPhase) {
+    struct Edit {
+        const char* from;
+        const char* to;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Edit> startup; // to the start-up scene
+    };
+    const Case cases[] = {
+        {"a Text", {}},
+        {"a LocalizedText",
+         {{R"("_progressText": {"ref": "status"})", R"("_progressText": {"ref": "status words"})"},
+          {R"("_anchoredPosition": [0, 60], "_sizeDelta": [800, 40]}},)",
+           R"("_anchoredPosition": [0, 60], "_sizeDelta": [800, 40]}},
+              {"type": "LocalizedText", "id": "status words", "fields": {"_key": "ui.loading.title"}},)"}}},
+    };
+    // A line shown as its phase (1 the first level, 2 the scene; 0 none) and percent.
+    const auto phaseOf = [](std::string_view shown) -> std::pair<int, int> {
+        const std::string_view messages[] = {"Preloading the ridge ", "Loading scene "};
+        for (int phase = 1; phase <= 2; ++phase) {
+            const std::string_view message = messages[phase - 1];
+            if (!shown.starts_with(message)) continue;
+            int percent = -1;
+            const auto [end, error] = std::from_chars(shown.data() + message.size(), shown.end(), percent);
+            if (error == std::errc() && std::string_view(end, shown.end()) == "%...") return {phase, percent};
+        }
+        return {0, 0};
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        world.reset();
+        TempContent startup;
+        startup.CopyFrom(RIDGELINE_CONTENT_DIR);
+        startup.Replace("locales/en.strings", R"("Loading first level")", R"("Preloading the ridge")");
+        for (const Edit& edit : c.startup)
+            startup.Replace("scenes/startup.json", edit.from, edit.to);
+        Gate release;
+        LoadHandle<int> hold;
+        LogCapture log;
+        StartFrom(startup.Root(), [&](World& w) {
+            RegisterHeadlessSystems(w);
+            w.FindSystem<ILocales>()->WaitUntilReady();
+            hold = w.Loader().Load("test:hold", [&] { return release.WaitOpen() ? 0 : 1; });
+        });
+        const Ref<ui::Slider> fill = Find<ui::Slider>("Progress Bar");
+        const Ref<ui::Text> status = Find<ui::Text>("Status");
+        ASSERT_TRUE(fill && status);
+        if (!c.startup.empty()) {
+            EXPECT_FALSE(Find<ui::LocalizedText>("Status")->Enabled());
+        }
+        std::vector<std::string> lines; // each as it first shows
+        auto record = [&] {
+            if (!loader) return;
+            EXPECT_FLOAT_EQ(fill->NormalizedValue(), loader->ShownProgress());
+            EXPECT_EQ(status->GetText(), loader->Status());
+            if (lines.empty() || lines.back() != status->GetText()) lines.push_back(status->GetText());
+        };
+        for (int frame = 0; frame < 3; ++frame) {
+            world->Step(kFrame);
+            record();
+        }
+        EXPECT_EQ(status->GetText(), "Preloading the ridge 0%...") << "held on the worker";
+        EXPECT_EQ(fill->NormalizedValue(), 0.0f);
+        release.Open();
+        ASSERT_TRUE(RunUntil([&] {
+            record();
+            return InGame();
+        }));
+        // In order of phase, each phase's percent rising.
+        int phase = 0, percent = 0;
+        for (const std::string& shown : lines) {
+            SCOPED_TRACE(shown);
+            const auto [next, nextPercent] = phaseOf(shown);
+            ASSERT_NE(next, 0);
+            EXPECT_GE(next, phase);
+            if (next == phase) {
+                EXPECT_GE(nextPercent, percent);
+            }
+            phase = next;
+            percent = nextPercent;
+        }
+        // The scene comes in in the frame that says so, which takes the loading screen with it.
+        EXPECT_EQ(lines.back(), "Loading scene 100%...");
+        std::vector<std::string> loaderLines = log.Lines();
+        std::erase_if(loaderLines,
+                      [](const std::string& l) { return l.find("(Bootstrap_AsyncSceneLoader)") == l.npos; });
+        ASSERT_FALSE(loaderLines.empty());
+        EXPECT_EQ(loaderLines.back(),
+                  "info: [Loading Screen (Bootstrap_AsyncSceneLoader)] Activating scene...\n");
+        hold.Release();
+        world.reset();
+    }
+}
+
+// The loading screen's text and bar are the start-up scene's to give: one missing, or of another
+// kind, is an error naming the file and the field, and the game does not start.
+TEST(StartupSceneTest, ALoadingScreenWithoutItsTextOrBarDoesNotLoad) {
+    constexpr const char* kLoader = "scenes/startup.json: /scene/roots/1/components/1/fields/";
+    struct Case {
+        const char* from;
+        const char* to;
+        std::string error;
+    };
+    const Case cases[] = {
+        {R"("_progressText": {"ref": "status"},)", "",
+         std::string(kLoader) +
+             "_progressText: expected a Text or a LocalizedText for the status line, found none"},
+        {R"("_progressText": {"ref": "status"})", R"("_progressText": {"ref": "bar"})",
+         std::string(kLoader) + "_progressText: expected a Text or a LocalizedText for the status line, "
+                                "found Progress Bar (Slider)"},
+        {R"(,
+              "_progressFill": {"ref": "bar"})",
+         "", std::string(kLoader) + "_progressFill: expected a Slider for the progress bar, found none"},
+        {R"("_progressFill": {"ref": "bar"})", R"("_progressFill": null)",
+         std::string(kLoader) + "_progressFill: expected a Slider for the progress bar, found none"},
+        {R"("_progressFill": {"ref": "bar"})", R"("_progressFill": {"ref": "status"})",
+         std::string(kLoader) + "_progressFill: expected a reference to a Slider, found \"status\", a Text"},
+    };
+    MemoryKeyValueStore store;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        TempContent content;
+        content.CopyFrom(RIDGELINE_CONTENT_DIR);
+        content.Replace("scenes/startup.json", c.from, c.to);
+        World world({&store, nullptr, content.Root()});
+        std::vector<std::string> errors;
+        for (const ContentError& error : StartGame(world))
+            errors.push_back(error.ToString());
+        EXPECT_THAT(errors, ElementsAre(c.error));
+    }
 }
 
 // The loading screen names the level it preloads by the number the player sees, wide enough for
