@@ -176,11 +176,13 @@ protected:
         carSwitch->ActiveCarChanged().Add({this, &changes, [this] { ++changes; }});
     }
 
-    // A zone on `object` expecting type `type`, on this slot.
+    // A zone on `object` expecting type `type`, listed by hand: switched off, it keeps no
+    // colliders and so does not drop the listing when a tap replaces the body.
     ExpectedCarZone& AddZone(GameObject& object, int type) {
         return object.AddComponent<MarkerZone>([&](MarkerZone& made) {
             SetDesignerField(made, "_expectedCar", list->CarConfigs()[type]);
             made.Construct(RefTo(*carSwitch));
+            made.SetEnabled(false);
         });
     }
 
