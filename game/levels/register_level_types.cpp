@@ -2,6 +2,13 @@
 
 #include "engine/assets/value_reader.h"
 #include "game/levels/checkpoint_trigger.h"
+#include "game/levels/finish_base.h"
+#include "game/levels/finish_block.h"
+#include "game/levels/global_level_result_event_trigger.h"
+#include "game/levels/level_finish_trigger.h"
+#include "game/levels/lose_zone_base.h"
+#include "game/levels/on_global_event_reload_level.h"
+#include "game/levels/on_lost_ignore_collision_between_layers.h"
 #include "game/levels/level_activation_surface.h"
 #include "game/levels/level_loader.h"
 #include "game/levels/level_sequence.h"
@@ -34,6 +41,18 @@ void RegisterLevelTypes() {
                    {StructMemberOf("Parent", &TrackData::Parent), StructMemberOf("Car", &TrackData::Car)});
     DefineType<LevelLoader>("LevelLoader");
     DefineType<LevelActivationSurface>("LevelActivationSurface");
+
+    DefineType<FinishBlock>("FinishBlock").Constructor<>();
+    DefineInterface<IFinish>("IFinish");
+    DefineType<FinishBase>("FinishBase");
+    DefineType<LevelFinishTrigger>("LevelFinishTrigger");
+    DefineType<GlobalLevelResultEventTrigger>("GlobalLevelResultEventTrigger");
+    DefineType<OnGlobalEvent_ReloadLevel>("OnGlobalEvent_ReloadLevel");
+    DefineType<LoseZoneBase>("LoseZoneBase");
+    DefineType<LoseTrigger_OnEnter>("LoseTrigger_OnEnter");
+    DefineType<LoseTrigger_OnStay>("LoseTrigger_OnStay");
+    DefineType<LoseOnCollision>("LoseOnCollision");
+    DefineType<OnLost_IgnoreCollisionBetweenLayers>("OnLost_IgnoreCollisionBetweenLayers");
 }
 
 } // namespace rl
