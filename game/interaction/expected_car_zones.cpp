@@ -11,9 +11,9 @@ namespace {
 
 void CheckAcceleration(float value, const char* field, std::vector<ContentProblem>& problems) {
     if (!std::isfinite(value))
-        problems.push_back({std::string("/") + field,
-                            "expected a finite acceleration in metres per second squared, found " +
-                                std::to_string(value)});
+        problems.push_back(
+            {std::string("/") + field,
+             "expected a finite acceleration in metres per second squared, found " + std::to_string(value)});
 }
 
 } // namespace
@@ -51,9 +51,11 @@ void MudExpectedCarZone::CheckLoaded(std::vector<ContentProblem>& problems) {
     CheckAcceleration(_accelerationTowardsSurface, "_accelerationTowardsSurface", problems);
     for (std::size_t i = 0; i < _colliders.size(); ++i)
         if (!_colliders[i])
-            problems.push_back({"/_colliders/" + std::to_string(i), "expected a mud surface collider, found none"});
+            problems.push_back(
+                {"/_colliders/" + std::to_string(i), "expected a mud surface collider, found none"});
     if (!_normalMaterial)
-        problems.push_back({"/_normalMaterial", "expected the material the expected type drives on, found none"});
+        problems.push_back(
+            {"/_normalMaterial", "expected the material the expected type drives on, found none"});
     if (!_slipMaterial)
         problems.push_back({"/_slipMaterial", "expected the material other types slip on, found none"});
 }

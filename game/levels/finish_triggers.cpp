@@ -9,9 +9,8 @@ namespace rl {
 
 void FinishBase::Awake() {
     if (!Di::TryResolveGlobally(_finishBlock))
-        throw InvalidOperationError(DisplayName() +
-                                    ": no container offers a FinishBlock; the game scene's "
-                                    "CompositionRoot makes one for each attempt.");
+        throw InvalidOperationError(DisplayName() + ": no container offers a FinishBlock; the game scene's "
+                                                    "CompositionRoot makes one for each attempt.");
 }
 
 void LevelFinishTrigger::Reflect(TypeBuilder<LevelFinishTrigger>& t) {

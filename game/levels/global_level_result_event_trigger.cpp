@@ -24,7 +24,8 @@ void GlobalLevelResultEventTrigger::CheckLoaded(std::vector<ContentProblem>& pro
     if (!_victoryEvent)
         problems.push_back({"/_victoryEvent", "expected the global event of a decided race, found none"});
     if (!_playerFinishEvent)
-        problems.push_back({"/_playerFinishEvent", "expected the global event of the player's finish, found none"});
+        problems.push_back(
+            {"/_playerFinishEvent", "expected the global event of the player's finish, found none"});
     if (_playerIndex < 0)
         problems.push_back({"/_playerIndex", "expected the player's track slot (0 or more), found " +
                                                  std::to_string(_playerIndex)});
@@ -32,12 +33,14 @@ void GlobalLevelResultEventTrigger::CheckLoaded(std::vector<ContentProblem>& pro
 
 void GlobalLevelResultEventTrigger::OnEnable() {
     _subscribedTo = _levelLoader;
-    _subscribedTo->CarFinished().Add(FinishedHandler::Bind<&GlobalLevelResultEventTrigger::OnCarFinished>(*this));
+    _subscribedTo->CarFinished().Add(
+        FinishedHandler::Bind<&GlobalLevelResultEventTrigger::OnCarFinished>(*this));
 }
 
 void GlobalLevelResultEventTrigger::OnDisable() {
     if (LevelLoader* loader = _subscribedTo.Get())
-        loader->CarFinished().Remove(FinishedHandler::Bind<&GlobalLevelResultEventTrigger::OnCarFinished>(*this));
+        loader->CarFinished().Remove(
+            FinishedHandler::Bind<&GlobalLevelResultEventTrigger::OnCarFinished>(*this));
     _subscribedTo = nullptr;
 }
 

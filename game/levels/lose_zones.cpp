@@ -20,8 +20,8 @@ void LoseZoneBase::Reflect(TypeBuilder<LoseZoneBase>& t) {
 
 void LoseZoneBase::CheckLoaded(std::vector<ContentProblem>& problems) {
     if (!std::isfinite(_loseDelay) || _loseDelay < 0.0f)
-        problems.push_back(
-            {"/_loseDelay", "expected seconds before the loss, 0 or more, found " + std::to_string(_loseDelay)});
+        problems.push_back({"/_loseDelay", "expected seconds before the loss, 0 or more, found " +
+                                               std::to_string(_loseDelay)});
 }
 
 bool LoseZoneBase::HasCarTag(const Component& component) {
@@ -58,7 +58,8 @@ void LoseTrigger_OnStay::FixedUpdate() {
 
 void LoseTrigger_OnStay::OnTriggerEnter(Collider& other) {
     if (!IsCarsCollider(other)) return;
-    if (std::none_of(_inside.begin(), _inside.end(), [&](const Ref<Collider>& c) { return c.Get() == &other; }))
+    if (std::none_of(_inside.begin(), _inside.end(),
+                     [&](const Ref<Collider>& c) { return c.Get() == &other; }))
         _inside.push_back(RefTo(other));
 }
 

@@ -15,8 +15,9 @@ using LostHandler = GlobalEventHandler;
 // The matrix the designers set in the project settings; every pair meets without them.
 CollisionMatrix DesignerMatrix(World& world) {
     const ProjectSettings* settings =
-        world.HasContent() ? dynamic_cast<const ProjectSettings*>(world.GetContent().FindLoaded(ProjectSettings::kPath))
-                           : nullptr;
+        world.HasContent()
+            ? dynamic_cast<const ProjectSettings*>(world.GetContent().FindLoaded(ProjectSettings::kPath))
+            : nullptr;
     if (settings) return settings->Layers().matrix;
     CollisionMatrix all;
     all.fill(0xFFFFFFFFu);
@@ -41,8 +42,10 @@ void OnLost_IgnoreCollisionBetweenLayers::Reflect(TypeBuilder<OnLost_IgnoreColli
 }
 
 void OnLost_IgnoreCollisionBetweenLayers::CheckLoaded(std::vector<ContentProblem>& problems) {
-    if (_layerName1.empty()) problems.push_back({"/_layerName1", "expected a physics layer's name, found none"});
-    if (_layerName2.empty()) problems.push_back({"/_layerName2", "expected a physics layer's name, found none"});
+    if (_layerName1.empty())
+        problems.push_back({"/_layerName1", "expected a physics layer's name, found none"});
+    if (_layerName2.empty())
+        problems.push_back({"/_layerName2", "expected a physics layer's name, found none"});
 }
 
 void OnLost_IgnoreCollisionBetweenLayers::Awake() {

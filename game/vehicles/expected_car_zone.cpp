@@ -36,7 +36,8 @@ void ExpectedCarZone::OnDisable() {
     // Contacts end without an exit while the zone is off: what it kept is stale.
     _inside.clear();
     if (CarSwitch* carSwitch = _subscribedTo.Get()) {
-        carSwitch->ActiveCarChanged().Remove(ChangedHandler::Bind<&ExpectedCarZone::OnActiveCarChanged>(*this));
+        carSwitch->ActiveCarChanged().Remove(
+            ChangedHandler::Bind<&ExpectedCarZone::OnActiveCarChanged>(*this));
         carSwitch->Expectation().RemoveExpectation(*this);
     }
     _subscribedTo = nullptr;
@@ -57,13 +58,15 @@ void ExpectedCarZone::FixedUpdate() {
 }
 
 void ExpectedCarZone::AccelerateCar(glm::vec3 acceleration) const {
-    if (IEntity* car = _carSwitch->Car()) car->Get<ICompositeRigidbody>().AddForce(acceleration, ForceMode::Acceleration);
+    if (IEntity* car = _carSwitch->Car())
+        car->Get<ICompositeRigidbody>().AddForce(acceleration, ForceMode::Acceleration);
 }
 
 void ExpectedCarZone::OnTriggerEnter(Collider& other) {
     if (!other.CompareTag(kCarTag)) return;
     const bool wasInside = Inside();
-    if (std::none_of(_inside.begin(), _inside.end(), [&](const Ref<Collider>& c) { return c.Get() == &other; }))
+    if (std::none_of(_inside.begin(), _inside.end(),
+                     [&](const Ref<Collider>& c) { return c.Get() == &other; }))
         _inside.push_back(RefTo(other));
     if (!wasInside) _carSwitch->Expectation().Expect(*this);
 }

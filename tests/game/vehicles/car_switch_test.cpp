@@ -71,9 +71,8 @@ TEST_F(CarSwitchTest, ATapGoesToTheExpectedOrTheNextOwnedTypeInListOrder) {
 
 TEST_F(CarSwitchTest, AnExpectedTypeThePlayerDoesNotOwnLeavesTheBodyAndSaysWhy) {
     storage->MakeOwned(&Type(1));
-    world.CreateHierarchy(*world.ActiveScene(), "Zone", [&](GameObject& object) {
-        expectation->Expect(AddZone(object, 2));
-    });
+    world.CreateHierarchy(*world.ActiveScene(), "Zone",
+                          [&](GameObject& object) { expectation->Expect(AddZone(object, 2)); });
     const ObjectId first = CurrentObject().Id();
     carSwitch->TryActivateNext();
     carSwitch->TryActivateNext();
