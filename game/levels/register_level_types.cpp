@@ -5,6 +5,7 @@
 #include "game/levels/finish_base.h"
 #include "game/levels/finish_block.h"
 #include "game/levels/global_level_result_event_trigger.h"
+#include "game/levels/level_activation_fsa_trigger.h"
 #include "game/levels/level_activation_surface.h"
 #include "game/levels/level_finish_trigger.h"
 #include "game/levels/level_loader.h"
@@ -53,6 +54,7 @@ void RegisterLevelTypes() {
     DefineType<LoseTrigger_OnStay>("LoseTrigger_OnStay");
     DefineType<LoseOnCollision>("LoseOnCollision");
     DefineType<OnLost_IgnoreCollisionBetweenLayers>("OnLost_IgnoreCollisionBetweenLayers");
+    DefineType<LevelActivationFsaTrigger>("LevelActivationFsaTrigger");
 }
 
 } // namespace rl
