@@ -1,13 +1,15 @@
 // How an attempt is decided, on the loader's game scene of three slots playing a two-slot level of
 // the test's own: each track has a finish line 100 m ahead, a lose trigger at 30 m, one with a
 // delay of 1.5 s at 50 m, an armed-later one that catches whoever stands in it at 70 m, and a
-// solid hazard at 90 m. Vehicles are put where the test says (their chassis and a second collider
-// are tagged "Car"); what is recorded is the loader's finishes, the player's finish and victory
-// events and the lost notification, in the order they come.
+// solid hazard at 90 m. Vehicles (a chassis and a wheel 1 m ahead, two bodies tagged "Car" with
+// colliders tagged so too) are put where the test says; what is recorded is the loader's finishes, the
+// player's finish and victory events and the lost notification, in the order they come.
 
 #include "engine/assets/content.h"
 #include "engine/assets/project_settings.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
+#include "engine/physics/rigidbody.h"
 #include "game/frame/game_events.h"
 #include "game/frame/global_event.h"
 #include "game/levels/finish_block.h"
@@ -31,14 +33,17 @@ using ::testing::IsEmpty;
 
 constexpr const char* kTaggedBody = R"({"template": {"name": "Car", "components": [
     {"type": "CachedEntity"},
-    {"type": "CompositeRigidbody", "fields": {"_rigidbodies": [{"ref": "chassis"}], "_primaryPivot": {"ref": "pivot"}}},
+    {"type": "CompositeRigidbody", "fields": {"_rigidbodies": [{"ref": "chassis"}, {"ref": "wheel"}],
+                                              "_primaryPivot": {"ref": "pivot"}}},
     {"type": "SwitchTest.FakeWheels", "id": "wheels"},
     {"type": "CarActivator", "fields": {"_wheels": {"ref": "wheels"}}}],
   "children": [
     {"name": "Chassis", "components": [
         {"type": "Rigidbody", "id": "chassis", "fields": {"_mass": 1, "_useGravity": false, "_tag": "Car"}},
-        {"type": "BoxCollider", "fields": {"_tag": "Car", "_layer": "Vehicle"}},
-        {"type": "BoxCollider", "fields": {"_tag": "Car", "_layer": "Vehicle", "_center": [0, 0, 1]}}]},
+        {"type": "BoxCollider", "fields": {"_tag": "Car", "_layer": "Vehicle"}}]},
+    {"name": "Wheel", "position": [0, 0, 1], "components": [
+        {"type": "Rigidbody", "id": "wheel", "fields": {"_mass": 1, "_useGravity": false, "_tag": "Car"}},
+        {"type": "SphereCollider", "fields": {"_tag": "Car", "_layer": "Vehicle"}}]},
     {"name": "Pivot", "id": "pivot"}]}})";
 
 // Trigger boxes across the track (8 m wide, 2 m deep) at `z`, with `components`.
@@ -265,6 +270,21 @@ TEST_F(LevelOutcomeTest, OnlyAStayingZoneCatchesAVehicleThatWasInItWhenItWasArme
     for (Component* zone : found)
         raised += static_cast<LoseZoneBase*>(zone)->IsRaised();
     EXPECT_EQ(raised, 1);
+}
+
+TEST_F(LevelOutcomeTest, ASolidHazardAsksTheBodysTagAndATriggerTheCollidersOwn) {
+    // A part whose collider carries the vehicles' tag on a body that does not.
+    GameObject& part = world.CreateHierarchy(*world.ActiveScene(), "Loose Part", [](GameObject& object) {
+        object.AddComponent<Rigidbody>().SetUseGravity(false);
+        object.AddComponent<BoxCollider>().SetTag("Car");
+    });
+    const glm::vec3 track = Slot(0).Position();
+    part.SetPosition(track + glm::vec3(0, 0, Hazard));
+    Wait(0.1);
+    EXPECT_THAT(log, IsEmpty());
+    part.SetPosition(track + glm::vec3(0, 0, Pit));
+    Wait(0.1);
+    EXPECT_THAT(log, ElementsAre("lost"));
 }
 
 TEST_F(LevelOutcomeTest, ALossPartsTheLayersForItsAttemptOnlyAndTwoLossesDoNoHarm) {
