@@ -7,6 +7,7 @@
 #include "engine/render/headless_renderer.h"
 #include "engine/scene/world.h"
 #include "engine/tween/tween_system.h"
+#include "engine/ui/ui_system.h"
 #include "engine/video/video_system.h"
 
 #include <memory>
@@ -23,6 +24,7 @@ void RegisterHeadlessSystems(World& world) {
     world.AddSystem(std::make_unique<CameraRig>());
     world.AddSystem(std::make_unique<VideoSystem>(world));
     world.AddSystem(std::make_unique<TweenSystem>(world));
+    world.AddSystem(std::make_unique<ui::UiSystem>());
 }
 
 } // namespace rl

@@ -10,7 +10,8 @@ class World;
 // (engine/camera/camera_rig.h), the video clips (engine/video/video_system.h) and the tweens
 // (engine/tween/tween_system.h), as the headless game
 // and the tests' worlds run with, so that game code finds a renderer, an audio system, haptics, a
-// physics world (World::FindSystem<IPhysics>), a camera rig and its clips (IVideo) wherever it plays.
+// physics world (World::FindSystem<IPhysics>), a camera rig and its clips (IVideo) wherever it plays;
+// and the UI (engine/ui/ui_system.h), last, after whatever input a caller adds before stepping.
 void RegisterHeadlessSystems(World& world);
 
 } // namespace rl

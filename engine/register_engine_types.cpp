@@ -7,6 +7,7 @@
 #include "engine/physics/register_physics_types.h"
 #include "engine/render/register_render_types.h"
 #include "engine/scene/register_scene_types.h"
+#include "engine/ui/register_ui_types.h"
 #include "engine/video/video_file.h"
 
 namespace rl {
@@ -20,6 +21,7 @@ void RegisterEngineTypes() {
     RegisterRenderTypes();
     RegisterAudioTypes();
     RegisterVideoFiles();
+    ui::RegisterUiTypes();
 }
 
 } // namespace rl

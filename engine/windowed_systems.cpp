@@ -1,6 +1,7 @@
 #include "engine/windowed_systems.h"
 
 #include "engine/camera/camera_rig.h"
+#include "engine/core/log.h"
 #include "engine/device_systems.h"
 #include "engine/input/desktop_browser.h"
 #include "engine/input/input_system.h"
@@ -8,9 +9,14 @@
 #include "engine/render/gl_renderer.h"
 #include "engine/scene/world.h"
 #include "engine/tween/tween_system.h"
+#include "engine/ui/ui_system.h"
 #include "engine/video/video_system.h"
 
 #include <memory>
+
+#ifdef RIDGELINE_DEBUG_UI
+#include "engine/debug_ui/debug_ui.h"
+#endif
 
 namespace rl {
 
@@ -29,8 +35,19 @@ GlRenderer* RegisterWindowedSystems(World& world, const WindowOptions& options, 
     RegisterDeviceSystems(world);
     world.AddSystem(std::make_unique<CameraRig>());
     world.AddSystem(std::make_unique<VideoSystem>(world));
+    // After the window, whose pointers it reads at the start of each frame.
+    world.AddSystem(std::make_unique<ui::UiSystem>());
     world.AddSystem(std::make_unique<DesktopBrowser>());
     world.AddSystem(std::make_unique<TweenSystem>(world));
+#ifdef RIDGELINE_DEBUG_UI
+    // Last, so that it draws over everything else of the UI pass.
+    WindowSystem& shown = *world.FindSystem<WindowSystem>();
+    std::string why;
+    if (std::unique_ptr<DebugUi> debugUi = DebugUi::Create(shown, why))
+        world.AddSystem(std::move(debugUi));
+    else
+        log::Info(nullptr, "No debug UI: {}.", why);
+#endif
     return &added;
 }
 

@@ -7,6 +7,7 @@
 #include "game/interaction/register_interaction_types.h"
 #include "game/levels/register_level_types.h"
 #include "game/persistence/model_container_types.h"
+#include "game/screens/register_screen_types.h"
 #include "game/store/register_store_types.h"
 #include "game/vehicles/register_driving_types.h"
 #include "game/vehicles/register_vehicle_types.h"
@@ -17,6 +18,7 @@ void RegisterGameTypes() {
     RegisterFrameTypes();
     RegisterEntityTypes();
     RegisterAutomatonTypes();
+    RegisterScreenTypes();
     RegisterLevelTypes();
     RegisterModelContainerTypes();
     RegisterVehicleTypes();

@@ -14,6 +14,7 @@
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace rl {
@@ -138,6 +139,19 @@ struct JoystickView {
 
 inline constexpr std::size_t kKeyCount = static_cast<std::size_t>(Key::Count);
 
+// Typing, for the input field that has the keyboard: text as the system composed it (UTF-8, any
+// characters; the field decides what it takes) and the keys that edit it.
+enum class TextInputKind : uint8_t {
+    Characters, // `characters` were typed
+    Backspace,  // the character before the end is deleted
+    Submit,     // Enter: the entry is done
+};
+
+struct TextInput {
+    TextInputKind kind = TextInputKind::Characters;
+    std::string characters; // for Characters
+};
+
 struct InputState {
     std::array<float, static_cast<std::size_t>(InputAxis::Count)> axes{};
     std::array<ButtonState, static_cast<std::size_t>(InputButton::Count)> buttons{};
@@ -146,6 +160,8 @@ struct InputState {
     // state (a key tapped within one frame is pressed and released, not held).
     std::bitset<kKeyCount> keysHeld, keysPressed, keysReleased;
     JoystickView joystick;
+
+    std::vector<TextInput> text;   // since the previous state, in the order typed
 
     float Axis(InputAxis axis) const { return axes[static_cast<std::size_t>(axis)]; }
     const ButtonState& Button(InputButton button) const { return buttons[static_cast<std::size_t>(button)]; }

@@ -6,9 +6,12 @@
 // whatever is on screen asks again each frame (LateUpdate, once the camera rig has moved).
 // Positions are metres in the world's frame.
 //
-// A mesh's handle is the caller's to destroy (a component's OnDestroy). Destroying a null handle
-// or a mesh already destroyed is harmless; every other use of one is a bug in the caller and
-// throws ArgumentError (engine/core/errors.h).
+// Textures that code fills (a video's picture) are made here too and named by handle, so that a
+// material (MaterialValues::texturePixels) and the UI can show the same one.
+//
+// A mesh's or texture's handle is the caller's to destroy (a component's OnDestroy). Destroying a
+// null handle or one already destroyed is harmless; every other use of one is a bug in the caller
+// and throws ArgumentError (engine/core/errors.h).
 
 #include "platform/camera_view.h"
 #include "platform/handle.h"
@@ -20,6 +23,7 @@
 namespace rl {
 
 using MeshHandle = Handle<struct MeshTag>;
+using TextureHandle = Handle<struct TextureTag>;
 
 // A colour with straight alpha, each channel 0..1.
 struct Rgba {
@@ -60,6 +64,18 @@ public:
     virtual void DestroyMesh(MeshHandle mesh) = 0;
     // Draws the mesh once, in this frame's 3D pass, with its frame placed at `pose`.
     virtual void DrawMesh(MeshHandle mesh, const Pose& pose) = 0;
+    // A texture code fills; drawn plain white until it has pixels, and after it is destroyed.
+    virtual TextureHandle CreateTexture() = 0;
+    virtual void DestroyTexture(TextureHandle texture) = 0;
+    // Gives the texture `width` x `height` pixels of 4 bytes (red, green, blue, alpha), rows from the
+    // top, copied at once, unless `version` is the one it has: a caller hands the same picture
+    // (platform/video.h's VideoFrame and its version) every frame and the GPU gets each once.
+    // ArgumentError for a size that is not positive, or pixels that are not width * height * 4 bytes.
+    virtual void SetTexturePixels(TextureHandle texture, int width, int height, std::span<const uint8_t> rgba,
+                                  uint64_t version) = 0;
+    // The version of the pixels it has: 0 until it has any.
+    virtual uint64_t TextureVersion(TextureHandle texture) const = 0;
+
     // Draws these once, in this frame's 3D pass; the span is copied at once.
     virtual void DrawBillboards(std::span<const Billboard> billboards) = 0;
 

@@ -422,13 +422,15 @@ void PhysicsScene::SyncTransforms() {
         }
     }
     for (BodyRecord& record : _bodies) {
-        const GameObject& object = record.component->GetGameObject();
+        GameObject& object = record.component->GetGameObject();
         const uint64_t version = object.WorldVersion();
         if (version == record.version) continue;
         // Placed by game code: a teleport for a dynamic body (it keeps its velocities), a move over
-        // the coming step for a kinematic one.
+        // the coming step for a kinematic one. A teleport is drawn as a jump, never as a slide from
+        // where the body was.
         record.version = version;
         _physics.SetPose(record.body, PoseOf(object));
+        if (!record.component->_isKinematic) object.MarkPlacementCut();
     }
     for (std::size_t i = 1; i < _colliders.size(); ++i)
         if (_colliders[i].component) SyncCollider(_colliders[i]);

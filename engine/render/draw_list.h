@@ -41,15 +41,17 @@ struct MeshSourceHash {
     std::size_t operator()(const MeshSource& mesh) const;
 };
 
-// Which image a batch is textured with: an Image asset's (index -1) or one of a Model's; none
-// when `owner` is null.
+// Which image a batch is textured with: an Image asset's (index -1), one of a Model's, or a
+// texture code fills (`filled`); none when `owner` and `filled` are null.
 struct TextureSource {
     ObjectId owner;
     int index = -1;
     const ImageData* image = nullptr; // while the owner lives
+    TextureHandle filled;
 
+    bool Textured() const { return image || !filled.IsNull(); }
     friend bool operator==(const TextureSource& a, const TextureSource& b) {
-        return a.owner == b.owner && a.index == b.index;
+        return a.owner == b.owner && a.index == b.index && a.filled == b.filled;
     }
 };
 

@@ -107,6 +107,7 @@ public:
     }
     void Set(const char* name, float value) { glUniform1f(At(name), value); }
     void Set(const char* name, int value) { glUniform1i(At(name), value); }
+    void Set(const char* name, const glm::vec2& value) { glUniform2fv(At(name), 1, glm::value_ptr(value)); }
     void Set(const char* name, const glm::vec3& value) { glUniform3fv(At(name), 1, glm::value_ptr(value)); }
     void Set(const char* name, const glm::mat4& value) {
         glUniformMatrix4fv(At(name), 1, GL_FALSE, glm::value_ptr(value));
@@ -183,18 +184,46 @@ GpuMesh Upload(std::span<const ModelVertex> source, std::span<const uint32_t> in
     return mesh;
 }
 
-GLuint UploadTexture(const ImageData& image) {
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
+// Made when `texture` is 0; left bound.
+GLuint UploadPixels(const ImageData& image, GLuint texture = 0) {
+    if (!texture) glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  image.rgba.data());
+    return texture;
+}
+
+GLuint UploadTexture(const ImageData& image) {
+    const GLuint texture = UploadPixels(image);
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    return texture;
+}
+
+// A texture code fills, as the GPU has it: made with its first pixels, filled again (the same size)
+// or made anew (another size) only when they change.
+struct FilledGpuTexture {
+    GLuint id = 0;
+    int width = 0;
+    int height = 0;
+    uint64_t version = 0;
+};
+
+uint64_t KeyOf(TextureHandle texture) {
+    return uint64_t(texture.index) << 32 | texture.generation;
+}
+
+// A UI picture: drawn at about its size, never repeated, so no mipmaps and its edges clamped.
+GLuint UploadUiTexture(const ImageData& image, GLuint texture = 0) {
+    texture = UploadPixels(image, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     return texture;
 }
 
@@ -209,6 +238,20 @@ struct TextureKeyHash {
         return std::hash<uint64_t>{}(uint64_t(key.owner.index) << 32 | key.owner.generation) ^
                std::hash<int>{}(key.index);
     }
+};
+
+// One corner of a UI quad, as the UI program reads it.
+struct UiVertex {
+    glm::vec4 positionUv;
+    glm::vec4 color;
+    glm::vec4 clip;
+    glm::vec4 effects;
+};
+
+// A UI texture on the GPU, and the revision of its picture it holds.
+struct GpuUiTexture {
+    GLuint texture = 0;
+    uint64_t revision = 0;
 };
 
 // The GPU side of a billboard.
@@ -261,8 +304,14 @@ struct GlRenderer::Gl {
     bool gles = false;
     int shadowMapSize = 0;
     std::array<Program, shaders::kMeshVariants> mesh; // by MeshVariant bits; empty where none
-    Program shadow, sky, billboard;
+    Program shadow, sky, billboard, ui;
     GLuint instanceBuffer = 0;
+    GLuint uiBuffer = 0;
+    GLuint uiVao = 0;
+    GLuint uiWhite = 0;    // what a quad of plain colour samples
+    bool uiBroken = false; // its program did not compile: said once, and no UI is drawn
+    std::unordered_map<const ImageData*, std::pair<ObjectId, GpuUiTexture>> uiTextures;
+    std::vector<UiVertex> uiVertices;
     GLuint billboardBuffer = 0;
     GLuint billboardVao = 0;
     GpuMesh skyDome;
@@ -276,6 +325,8 @@ struct GlRenderer::Gl {
 
     std::unordered_map<MeshSource, GpuMesh, MeshSourceHash> meshes;
     std::unordered_map<TextureKey, GLuint, TextureKeyHash> textures;
+    std::unordered_map<uint64_t, FilledGpuTexture> filledTextures; // by KeyOf their handle
+    GLuint white = 0;                                              // for a filled texture without pixels
     std::vector<DrawInstance> instances; // this frame's that may be seen, batch after batch
     std::vector<InstanceRange> seen;     // each batch's in the view, in full
     std::vector<InstanceRange> seenFar;  // and small enough there to draw coarsely
@@ -286,6 +337,7 @@ struct GlRenderer::Gl {
     std::vector<GpuMesh*> batchMeshes;  // this frame's batches' meshes; null for one that has gone
     std::vector<GpuMesh*> coarseMeshes; // and their coarse ones (the same for all but round primitives)
     std::size_t drawCalls = 0;
+    std::size_t filledUploads = 0;
 
     // The context has gone with everything made in it: nothing is left to delete.
     bool contextGone = false;
@@ -294,7 +346,7 @@ struct GlRenderer::Gl {
         if (contextGone) {
             for (Program& program : mesh)
                 program.Forget();
-            for (Program* program : {&shadow, &sky, &billboard})
+            for (Program* program : {&shadow, &sky, &billboard, &ui})
                 program->Forget();
             return;
         }
@@ -302,6 +354,14 @@ struct GlRenderer::Gl {
             DeleteMesh(gpu);
         for (auto& [key, texture] : textures)
             glDeleteTextures(1, &texture);
+        for (auto& [key, texture] : filledTextures)
+            glDeleteTextures(1, &texture.id);
+        glDeleteTextures(1, &white);
+        for (auto& [image, texture] : uiTextures)
+            glDeleteTextures(1, &texture.second.texture);
+        glDeleteTextures(1, &uiWhite);
+        glDeleteVertexArrays(1, &uiVao);
+        glDeleteBuffers(1, &uiBuffer);
         DropSceneFramebuffer();
         glDeleteFramebuffers(1, &shadowFramebuffer);
         glDeleteTextures(1, &shadowMap);
@@ -388,10 +448,52 @@ struct GlRenderer::Gl {
     }
 
     // Only for a source with an image: an untextured batch's program samples none.
+    GLuint UiTextureFor(const UiTexture& source) {
+        if (!source.image) return uiWhite;
+        auto& [owner, gpu] = uiTextures[source.image];
+        if (gpu.texture && owner == source.owner && gpu.revision == source.revision) return gpu.texture;
+        owner = source.owner;
+        gpu.revision = source.revision;
+        gpu.texture = UploadUiTexture(*source.image, gpu.texture);
+        return gpu.texture;
+    }
+
     GLuint TextureFor(const TextureSource& source) {
         const TextureKey key{source.owner, source.index};
         if (const auto found = textures.find(key); found != textures.end()) return found->second;
         return textures[key] = UploadTexture(*source.image);
+    }
+
+    // The GPU's copy of a texture code fills, brought up to its pixels' version: a video's picture
+    // goes up once per frame of the clip, however many frames the game draws it in.
+    GLuint FilledTextureFor(TextureHandle handle, const RenderSystem::FilledTexture* filled) {
+        if (!filled || filled->version == 0) return white;
+        FilledGpuTexture& gpu = filledTextures[KeyOf(handle)];
+        if (gpu.id != 0 && gpu.version == filled->version) return gpu.id;
+        const ImageData& pixels = filled->pixels;
+        if (gpu.id == 0) {
+            glGenTextures(1, &gpu.id);
+            glBindTexture(GL_TEXTURE_2D, gpu.id);
+            // No mipmaps: making them for each new picture would cost more than the picture.
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        }
+        glBindTexture(GL_TEXTURE_2D, gpu.id);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        if (gpu.width == pixels.width && gpu.height == pixels.height) {
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, pixels.width, pixels.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                            pixels.rgba.data());
+        } else {
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, pixels.width, pixels.height, 0, GL_RGBA,
+                         GL_UNSIGNED_BYTE, pixels.rgba.data());
+            gpu.width = pixels.width;
+            gpu.height = pixels.height;
+        }
+        gpu.version = filled->version;
+        ++filledUploads;
+        return gpu.id;
     }
 
     // Points the mesh's instance inputs at the batch's instances.
@@ -455,17 +557,34 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(WindowSystem& window, const GlRen
         glGenVertexArrays(1, &gl->billboardVao);
         glBindVertexArray(gl->billboardVao);
         glBindBuffer(GL_ARRAY_BUFFER, gl->billboardBuffer);
-        const auto billboardAttribute = [](GLuint location, std::size_t offset) {
+        // A vec4 input of the bound buffer, per vertex (divisor 0) or per instance (1).
+        const auto vec4Attribute = [](GLuint location, std::size_t stride, std::size_t offset,
+                                      GLuint divisor) {
             glEnableVertexAttribArray(location);
-            glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, sizeof(BillboardInstance),
+            glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
                                   reinterpret_cast<const void*>(offset));
-            glVertexAttribDivisor(location, 1);
+            glVertexAttribDivisor(location, divisor);
         };
-        billboardAttribute(shaders::kBillboardCentre, offsetof(BillboardInstance, centre));
-        billboardAttribute(shaders::kBillboardSize, offsetof(BillboardInstance, size));
-        billboardAttribute(shaders::kBillboardColor, offsetof(BillboardInstance, color));
+        for (const auto& [location, offset] :
+             {std::pair{shaders::kBillboardCentre, offsetof(BillboardInstance, centre)},
+              std::pair{shaders::kBillboardSize, offsetof(BillboardInstance, size)},
+              std::pair{shaders::kBillboardColor, offsetof(BillboardInstance, color)}})
+            vec4Attribute(location, sizeof(BillboardInstance), offset, 1);
         glBindVertexArray(0);
+        glGenBuffers(1, &gl->uiBuffer);
+        glGenVertexArrays(1, &gl->uiVao);
+        glBindVertexArray(gl->uiVao);
+        glBindBuffer(GL_ARRAY_BUFFER, gl->uiBuffer);
+        for (const auto& [location, offset] :
+             {std::pair{shaders::kUiPositionUv, offsetof(UiVertex, positionUv)},
+              std::pair{shaders::kUiColor, offsetof(UiVertex, color)},
+              std::pair{shaders::kUiClip, offsetof(UiVertex, clip)},
+              std::pair{shaders::kUiEffects, offsetof(UiVertex, effects)}})
+            vec4Attribute(location, sizeof(UiVertex), offset, 0);
+        glBindVertexArray(0);
+        gl->uiWhite = UploadUiTexture(ImageData{1, 1, {255, 255, 255, 255}});
         gl->MakeShadowMap();
+        gl->white = UploadTexture({1, 1, {255, 255, 255, 255}});
         auto renderer = std::unique_ptr<GlRenderer>(new GlRenderer(window, std::move(gl)));
         const auto text = [](GLenum name) {
             const auto* value = reinterpret_cast<const char*>(glGetString(name));
@@ -555,6 +674,73 @@ void GlRenderer::OnFrameEnd(World& /*world*/) {
             ++it;
         }
     }
+    for (auto it = _gl->uiTextures.begin(); it != _gl->uiTextures.end();) {
+        if (!object_table::IsAlive(it->second.first)) {
+            glDeleteTextures(1, &it->second.second.texture);
+            it = _gl->uiTextures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+std::size_t GlRenderer::DrawUiList(const UiDrawList& list) {
+    if (_lost || list.quads.empty()) return 0;
+    Gl& gl = *_gl;
+    // Compiled when first needed: a run that shows no UI spends nothing on it. (Compiled at start-up,
+    // it made LeakSanitizer's check at a sanitized program's exit crash in about half the runs.)
+    if (!gl.ui && !gl.uiBroken) {
+        try {
+            gl.ui = Program(gl.gles, "UI", shaders::kUiVertex, shaders::kUiFragment);
+        } catch (const std::exception& e) {
+            gl.uiBroken = true;
+            log::Error(nullptr, "The UI cannot be drawn: {}", e.what());
+        }
+    }
+    if (!gl.ui) return 0;
+    const WindowSize drawable = _window.DrawableSize();
+    if (drawable.width <= 0 || drawable.height <= 0 || !(list.screenWidth > 0.0f && list.screenHeight > 0.0f))
+        return 0;
+    // Six corners a quad (two triangles), in the list's order: what is later is drawn over.
+    gl.uiVertices.clear();
+    gl.uiVertices.reserve(list.quads.size() * 6);
+    for (const UiQuad& quad : list.quads) {
+        const glm::vec4 effects{quad.effects.greyscale, quad.effects.shineStrength,
+                                quad.effects.shinePosition, quad.effects.shineWidth};
+        for (const std::size_t corner : {0, 1, 2, 0, 2, 3})
+            gl.uiVertices.push_back(
+                {glm::vec4(quad.corners[corner], quad.uvs[corner]), quad.color, quad.clip, effects});
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, drawable.width, drawable.height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glBindBuffer(GL_ARRAY_BUFFER, gl.uiBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gl.uiVertices.size() * sizeof(UiVertex)),
+                 gl.uiVertices.data(), GL_STREAM_DRAW);
+    gl.ui.Use();
+    gl.ui.Set("u_screen", glm::vec2(list.screenWidth, list.screenHeight));
+    gl.ui.Set("u_texture", 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(gl.uiVao);
+    // One draw a run of quads with the same texture.
+    std::size_t drawCalls = 0;
+    for (std::size_t first = 0; first < list.quads.size();) {
+        std::size_t end = first + 1;
+        while (end < list.quads.size() && list.quads[end].texture == list.quads[first].texture)
+            ++end;
+        glBindTexture(GL_TEXTURE_2D, gl.UiTextureFor(list.quads[first].texture));
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first * 6), static_cast<GLsizei>((end - first) * 6));
+        ++drawCalls;
+        first = end;
+    }
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    return drawCalls;
 }
 
 void GlRenderer::RequestCapture() {
@@ -566,7 +752,18 @@ std::size_t GlRenderer::GpuMeshCount() const {
 }
 
 std::size_t GlRenderer::GpuTextureCount() const {
-    return _gl->textures.size();
+    return _gl->textures.size() + _gl->filledTextures.size();
+}
+
+std::size_t GlRenderer::FilledTextureUploads() const {
+    return _gl->filledUploads;
+}
+
+void GlRenderer::OnTextureDestroyed(TextureHandle texture) {
+    if (const auto found = _gl->filledTextures.find(KeyOf(texture)); found != _gl->filledTextures.end()) {
+        if (!_lost) glDeleteTextures(1, &found->second.id);
+        _gl->filledTextures.erase(found);
+    }
 }
 
 void GlRenderer::OnMeshDestroyed(MeshHandle mesh) {
@@ -698,7 +895,8 @@ std::size_t GlRenderer::DrawFrame(const FrameDrawList& frame) {
     for (const auto& [distance, i] : gl.order) {
         const BatchKey& key = frame.batches[i].key;
         const bool lit = key.shader == MaterialShader::Lit;
-        const unsigned variant = (lit ? shaders::kLit : 0u) | (key.texture.image ? shaders::kTextured : 0u) |
+        const unsigned variant = (lit ? shaders::kLit : 0u) |
+                                 (key.texture.Textured() ? shaders::kTextured : 0u) |
                                  (lit && key.smoothness > 0.0f ? shaders::kSpecular : 0u) |
                                  (lit && shadows ? shaders::kShadowed : 0u);
         Program& program = gl.mesh[variant];
@@ -719,7 +917,12 @@ std::size_t GlRenderer::DrawFrame(const FrameDrawList& frame) {
         }
         program.Set("u_smoothness", std::clamp(key.smoothness, 0.0f, 1.0f));
         program.Set("u_tiling", key.tiling);
-        if (key.texture.image) glBindTexture(GL_TEXTURE_2D, gl.TextureFor(key.texture));
+        if (key.texture.image) {
+            glBindTexture(GL_TEXTURE_2D, gl.TextureFor(key.texture));
+        } else if (!key.texture.filled.IsNull()) {
+            glBindTexture(GL_TEXTURE_2D,
+                          gl.FilledTextureFor(key.texture.filled, FindFilledTexture(key.texture.filled)));
+        }
         gl.Draw(gl.seen[i], *gl.batchMeshes[i]);
         gl.Draw(gl.seenFar[i], *gl.coarseMeshes[i]);
     }

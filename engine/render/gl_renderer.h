@@ -10,8 +10,9 @@
 // one in the shadow map, is drawn from its coarse mesh (a second draw call for its batch).
 //
 // What the GPU holds is made on the main thread when first drawn: a mesh per primitive shape,
-// model mesh or created mesh, a texture per image; those of a model or image asset go at the end
-// of the frame in which the asset has gone, those of a created mesh when it is destroyed. A glTF
+// model mesh or created mesh, a texture per image or texture code fills; those of a model or image
+// asset go at the end of the frame in which the asset has gone, those of a created mesh or texture
+// when it is destroyed. A texture code fills goes up again only when its pixels' version changes. A glTF
 // model's meshes are in its file's right-handed frame: they are mirrored across X into the engine's
 // (front +Z and up +Y stay), which keeps their winding counter-clockwise seen from the front.
 //
@@ -64,12 +65,16 @@ public:
     // Meshes and textures on the GPU.
     std::size_t GpuMeshCount() const;
     std::size_t GpuTextureCount() const;
+    // Times pixels of a texture code fills went to the GPU: once per version drawn.
+    std::size_t FilledTextureUploads() const;
     // "OpenGL ES 3.0 Mesa 22.3.6 (llvmpipe ...)": for the log and bug reports.
     const std::string& Description() const { return _description; }
 
 protected:
     std::size_t DrawFrame(const FrameDrawList& frame) override;
+    std::size_t DrawUiList(const UiDrawList& list) override;
     void OnMeshDestroyed(MeshHandle mesh) override;
+    void OnTextureDestroyed(TextureHandle texture) override;
 
 private:
     struct Gl;

@@ -233,4 +233,53 @@ void main() {
 }
 )";
 
+const std::string_view kUiVertex = R"(
+layout(location = 0) in vec4 a_positionUv;
+layout(location = 1) in vec4 a_color;
+layout(location = 2) in vec4 a_clip;
+layout(location = 3) in vec4 a_effects;
+
+uniform vec2 u_screen;
+
+out vec2 v_pixel;
+out vec2 v_uv;
+out vec4 v_color;
+out vec4 v_clip;
+out vec4 v_effects;
+
+void main() {
+    v_pixel = a_positionUv.xy;
+    v_uv = a_positionUv.zw;
+    v_color = a_color;
+    v_clip = a_clip;
+    v_effects = a_effects;
+    gl_Position = vec4(a_positionUv.x / u_screen.x * 2.0 - 1.0, 1.0 - a_positionUv.y / u_screen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+const std::string_view kUiFragment = R"(
+in vec2 v_pixel;
+in vec2 v_uv;
+in vec4 v_color;
+in vec4 v_clip;
+in vec4 v_effects;
+
+uniform sampler2D u_texture;
+
+out vec4 o_color;
+
+void main() {
+    if (v_pixel.x < v_clip.x || v_pixel.y < v_clip.y || v_pixel.x > v_clip.z || v_pixel.y > v_clip.w) discard;
+    vec4 color = texture(u_texture, v_uv) * v_color;
+    float luminance = dot(color.rgb, vec3(0.299, 0.587, 0.114));
+    color.rgb = mix(color.rgb, vec3(luminance), v_effects.x);
+    // The shine: a band leaning across the quad, brightest at its middle.
+    float across = v_uv.x + (v_uv.y - 0.5) * 0.5;
+    float band = 1.0 - smoothstep(0.0, max(v_effects.w * 0.5, 0.0001), abs(across - v_effects.z));
+    color.rgb = mix(color.rgb, vec3(1.0), v_effects.y * band);
+    if (color.a <= 0.0) discard;
+    o_color = color;
+}
+)";
+
 } // namespace rl::gl_shaders

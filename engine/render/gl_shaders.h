@@ -23,6 +23,14 @@ enum BillboardAttribute : unsigned {
     kBillboardColor = 2,
 };
 
+// The UI's vertex inputs: screen pixels and texture coordinates, colour, clip rectangle, effects.
+enum UiAttribute : unsigned {
+    kUiPositionUv = 0, // x, y in pixels from the top-left; u, v
+    kUiColor = 1,
+    kUiClip = 2,    // min x, min y, max x, max y in pixels
+    kUiEffects = 3, // greyscale, shine strength, shine position, shine width
+};
+
 extern const std::string_view kMeshVertex; // lit and unlit meshes
 extern const std::string_view kMeshFragment;
 extern const std::string_view kShadowVertex;   // depth from the sun
@@ -31,6 +39,8 @@ extern const std::string_view kSkyVertex;      // a triangle over the whole scre
 extern const std::string_view kSkyFragment;
 extern const std::string_view kBillboardVertex;
 extern const std::string_view kBillboardFragment;
+extern const std::string_view kUiVertex; // the UI draw list's quads over the frame
+extern const std::string_view kUiFragment;
 
 // `defines`: "#define NAME\n" lines for the variant.
 std::string ShaderSource(bool gles, std::string_view body, std::string_view defines = {});

@@ -12,7 +12,9 @@ namespace rl {
 
 class HeadlessRenderer final : public RenderSystem {
 public:
-    Viewport ScreenViewport() const override { return {1280.0f, 720.0f}; }
+    Viewport ScreenViewport() const override { return _viewport; }
+    // As a window's resize would: the UI lays itself out for the new size from the next frame.
+    void SetScreenViewport(Viewport viewport) { _viewport = viewport; }
 
     // Of the last 3D pass: objects drawn (MeshRenderer parts and created meshes), and the
     // triangles of the created meshes among them.
@@ -22,8 +24,10 @@ public:
 protected:
     // One draw call per batch, as a GPU renderer would make.
     std::size_t DrawFrame(const FrameDrawList& frame) override;
+    std::size_t DrawUiList(const UiDrawList& list) override { return UiBatchCount(list); }
 
 private:
+    Viewport _viewport{1280.0f, 720.0f};
     std::size_t _triangles = 0;
 };
 

@@ -14,6 +14,7 @@
 #include "engine/core/ref.h"
 #include "engine/core/type_builder.h"
 #include "engine/scene/asset.h"
+#include "platform/render.h"
 
 #include <cstdint>
 #include <string_view>
@@ -41,6 +42,9 @@ struct MaterialValues {
     // A material made from a glTF file's: its base colour image in the drawn model, used when there
     // is no `texture`; -1 for none. Not designer data.
     int modelImage = -1;
+    // A texture code fills (IRenderer::CreateTexture: a video's picture), shown in place of
+    // `texture` while it lives. Not designer data.
+    TextureHandle texturePixels;
 
     // By designer field name; ArgumentError naming the known ones for any other name.
     float GetFloat(std::string_view name) const;

@@ -38,9 +38,11 @@ void AddTriangle(MeshData& mesh, uint32_t a, uint32_t b, uint32_t c) {
     mesh.indices.insert(mesh.indices.end(), {a, b, c});
 }
 
-// A flat face of three or four corners (in order around it), with its own vertices.
+// A flat face of three or four corners (in order around it), with its own vertices. Its texture
+// coordinates have v = 0 at the last two corners: images and video pictures go to the GPU rows
+// from the top (as glTF files' coordinates expect), so a picture on a box's front stands upright.
 void AddFlatFace(MeshData& mesh, std::initializer_list<glm::vec3> corners, glm::vec3 normal) {
-    static constexpr glm::vec2 kUvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    static constexpr glm::vec2 kUvs[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
     const auto first = static_cast<uint32_t>(mesh.vertices.size());
     int i = 0;
     for (const glm::vec3& corner : corners)

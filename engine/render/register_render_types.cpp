@@ -3,6 +3,7 @@
 #include "engine/render/lighting.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/video_texture.h"
 
 namespace rl {
 
@@ -14,6 +15,8 @@ void RegisterRenderTypes() {
     DefineType<MeshRenderer>("MeshRenderer");
     DefineType<DirectionalLight>("DirectionalLight");
     DefineType<RenderEnvironment>("RenderEnvironment");
+    RegisterVideoTimeEnum();
+    DefineType<VideoTexture>("VideoTexture");
 }
 
 } // namespace rl

@@ -52,6 +52,7 @@ std::size_t MeshSourceHash::operator()(const MeshSource& mesh) const {
 std::size_t BatchKeyHash::operator()(const BatchKey& key) const {
     std::size_t hash = MeshSourceHash{}(key.mesh);
     Mix(hash, std::size_t(key.texture.owner.index) << 32 | key.texture.owner.generation);
+    Mix(hash, std::size_t(key.texture.filled.index) << 32 | key.texture.filled.generation);
     Mix(hash, static_cast<std::size_t>(key.texture.index + 1) << 8 |
                   static_cast<std::size_t>(key.shader) << 1 | static_cast<std::size_t>(key.castsShadows));
     Mix(hash, std::bit_cast<uint32_t>(key.smoothness));
@@ -104,6 +105,9 @@ void RenderScene::RecordFixedStep() {
         entry.previous = entry.current;
         if (const uint64_t version = object.WorldVersion(); version != entry.version) {
             entry.current = PlacementOf(object);
+            // A cut made since `current` was last read (a teleport in FixedUpdate) starts afresh; one
+            // the last frame already drew where it was (a teleport in Update) blends on from there.
+            if (object.CutVersion() > entry.version) entry.previous = entry.current;
             entry.version = version;
         }
     }
@@ -179,12 +183,16 @@ void RenderScene::AddParts(const MeshRenderer& renderer, const glm::mat4& toWorl
         // The sky's gradient is the environment's to draw; on a mesh its colour is shown as it is.
         key.shader = material.shader == MaterialShader::Sky ? MaterialShader::Unlit : material.shader;
         key.texture = {};
-        if (const Image* image = material.texture.Get()) {
-            key.texture = {image->Id(), -1, &image->Data()};
+        if (!material.texturePixels.IsNull()) {
+            key.texture.filled = material.texturePixels;
+        } else if (const Image* image = material.texture.Get()) {
+            key.texture = {image->Id(), -1, &image->Data(), {}};
         } else if (model && material.modelImage >= 0 &&
                    static_cast<std::size_t>(material.modelImage) < model->Data().images.size()) {
-            key.texture = {model->Id(), material.modelImage,
-                           &model->Data().images[static_cast<std::size_t>(material.modelImage)]};
+            key.texture = {model->Id(),
+                           material.modelImage,
+                           &model->Data().images[static_cast<std::size_t>(material.modelImage)],
+                           {}};
         }
         key.smoothness = material.smoothness;
         key.tiling = material.tiling;

@@ -7,7 +7,10 @@
 // the way from its placement at the step before the last to the one at the last, so that motion
 // is smooth when frames and steps do not line up. An object whose placement changed since the
 // last step (its world version moved on: it was teleported, or is moved in Update) is drawn where
-// it is, and blends from there from its next step on. Drawing never changes a placement.
+// it is, and blends from there from its next step on. A placement marked as a cut in a fixed step
+// (GameObject::MarkPlacementCut: the physics marks a dynamic body teleported in FixedUpdate) is
+// where the blending starts again: the step's placement is drawn, never a slide from the one
+// before. Drawing never changes a placement.
 
 #include "engine/render/draw_list.h"
 

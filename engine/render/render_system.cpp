@@ -42,6 +42,13 @@ MeshData MeshOf(std::span<const Vec3> positions, std::span<const uint32_t> trian
     return mesh;
 }
 
+template <class Tag>
+ArgumentError NotAlive(const char* call, const char* what, Handle<Tag> handle) {
+    return ArgumentError(std::string(call) + ": " + what + " " + std::to_string(handle.index) +
+                         " (generation " + std::to_string(handle.generation) +
+                         ") is not alive: destroyed, or never made.");
+}
+
 } // namespace
 
 MeshHandle RenderSystem::CreateMesh(std::span<const Vec3> positions, std::span<const uint32_t> triangles) {
@@ -64,14 +71,44 @@ void RenderSystem::DestroyMesh(MeshHandle mesh) {
 }
 
 void RenderSystem::DrawMesh(MeshHandle mesh, const Pose& pose) {
-    if (!_meshes.Find(mesh))
-        throw ArgumentError("DrawMesh: mesh " + std::to_string(mesh.index) + " (generation " +
-                            std::to_string(mesh.generation) + ") is not alive: destroyed, or never made.");
+    if (!_meshes.Find(mesh)) throw NotAlive("DrawMesh", "mesh", mesh);
     _queuedMeshes.emplace_back(mesh, pose);
 }
 
 void RenderSystem::DrawBillboards(std::span<const Billboard> billboards) {
     _queuedBillboards.insert(_queuedBillboards.end(), billboards.begin(), billboards.end());
+}
+
+TextureHandle RenderSystem::CreateTexture() {
+    return _textures.Insert({});
+}
+
+void RenderSystem::DestroyTexture(TextureHandle texture) {
+    if (_textures.Erase(texture)) OnTextureDestroyed(texture);
+}
+
+void RenderSystem::SetTexturePixels(TextureHandle texture, int width, int height,
+                                    std::span<const uint8_t> rgba, uint64_t version) {
+    FilledTexture* filled = _textures.Find(texture);
+    if (!filled) throw NotAlive("SetTexturePixels", "texture", texture);
+    if (version == filled->version) return;
+    if (width <= 0 || height <= 0)
+        throw ArgumentError("SetTexturePixels: a texture of " + std::to_string(width) + " x " +
+                            std::to_string(height) + " pixels; both must be above 0.");
+    if (rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
+        throw ArgumentError("SetTexturePixels: " + std::to_string(rgba.size()) + " bytes for " +
+                            std::to_string(width) + " x " + std::to_string(height) +
+                            " pixels, which take 4 bytes each.");
+    filled->pixels.width = width;
+    filled->pixels.height = height;
+    filled->pixels.rgba.assign(rgba.begin(), rgba.end());
+    filled->version = version;
+}
+
+uint64_t RenderSystem::TextureVersion(TextureHandle texture) const {
+    const FilledTexture* filled = _textures.Find(texture);
+    if (!filled) throw NotAlive("TextureVersion", "texture", texture);
+    return filled->version;
 }
 
 void RenderSystem::SetCameraView(const CameraView& view) {
@@ -132,6 +169,11 @@ void RenderSystem::OnRender(World& world, double interpolation) {
 RenderScene* FindRenderScene(const Component& component) {
     RenderSystem* system = component.GetWorld().FindSystem<RenderSystem>();
     return system ? &system->Scene() : nullptr;
+}
+
+void RenderSystem::DrawUi(UiDrawList list) {
+    _ui = std::move(list);
+    _uiDrawCalls = DrawUiList(_ui);
 }
 
 } // namespace rl

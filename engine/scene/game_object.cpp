@@ -123,10 +123,17 @@ void GameObject::RefreshWorld() const {
         _world.rotation = parent.rotation * _localRotation;
         _world.scale = parent.scale * _localScale;
         _world.version = std::max(parent.version, _placementStamp);
+        _world.cut = std::max(parent.cut, _cutStamp);
     } else {
-        _world = {local, _localRotation, _localScale, _placementStamp};
+        _world = {local, _localRotation, _localScale, _placementStamp, _cutStamp};
     }
     _worldStale = false;
+}
+
+void GameObject::MarkPlacementCut() {
+    _cutStamp = WorldVersion();
+    // The cut reaches the descendants through their cached placements.
+    MarkWorldStale();
 }
 
 void GameObject::SetLocalPosition(glm::vec3 position) {

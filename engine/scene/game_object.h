@@ -90,6 +90,13 @@ public:
     // Changes whenever the world placement may have: the object or an ancestor was placed or
     // re-parented. Unchanged by anything else, a sibling's move included.
     uint64_t WorldVersion() const { return CachedWorld().version; }
+    // Says that the object's present placement is a jump, not motion: whatever draws it between
+    // steps starts from here instead of sliding over from where it was. The physics marks a dynamic
+    // body that game code placed since the last step (a teleport); game code marks an object it
+    // moves step by step itself when it puts it somewhere else (a respawn).
+    void MarkPlacementCut();
+    // The WorldVersion of the newest placement marked as a cut on the object or an ancestor, 0 for none.
+    uint64_t CutVersion() const { return CachedWorld().cut; }
 
     // [SECTION] Activity
     bool ActiveSelf() const { return _activeSelf; }
@@ -177,6 +184,7 @@ private:
         glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
         glm::vec3 scale{1.0f};
         uint64_t version = 0;
+        uint64_t cut = 0;
     };
     const WorldPlacement& CachedWorld() const {
         if (_worldStale) RefreshWorld();
@@ -199,6 +207,8 @@ private:
     // When the own placement or the parent last changed, from one counter that only goes up: the
     // world version is the newest of these along the parent chain.
     uint64_t _placementStamp;
+    // The world version MarkPlacementCut saw, 0 until it is called.
+    uint64_t _cutStamp = 0;
     // Stale implies every descendant is stale too, so marking stops at the first stale one.
     mutable bool _worldStale = true;
     mutable WorldPlacement _world;

@@ -6,25 +6,25 @@
 namespace rl {
 namespace {
 
-AudioSource& SourceOf(const TweenData& tween) {
+AudioSource& SourceOf(const TweenRecord& tween) {
     return static_cast<AudioSource&>(*tween.target);
 }
 
-bool CaptureVolume(TweenData& tween) {
+bool CaptureVolume(TweenRecord& tween) {
     tween.from.scalar = SourceOf(tween).Volume();
     return true;
 }
 
-void ApplyVolume(TweenData& tween, float amount, double) {
+void ApplyVolume(TweenRecord& tween, float amount, double) {
     SourceOf(tween).SetVolume(MixScalar(tween, amount));
 }
 
-bool CapturePitch(TweenData& tween) {
+bool CapturePitch(TweenRecord& tween) {
     tween.from.scalar = SourceOf(tween).Pitch();
     return true;
 }
 
-void ApplyPitch(TweenData& tween, float amount, double) {
+void ApplyPitch(TweenRecord& tween, float amount, double) {
     SourceOf(tween).SetPitch(MixScalar(tween, amount));
 }
 
@@ -32,7 +32,7 @@ constexpr TweenOps kVolume{"VolumeTo", &CaptureVolume, &ApplyVolume};
 constexpr TweenOps kPitch{"PitchTo", &CapturePitch, &ApplyPitch};
 
 Tween MakeAudioTween(AudioSource& source, const TweenOps& ops, float to, double duration) {
-    TweenData tween;
+    TweenRecord tween;
     tween.ops = &ops;
     tween.target = &source;
     tween.targetId = source.Id();

@@ -8,11 +8,11 @@
 namespace rl {
 namespace {
 
-VirtualCamera& CameraOf(const TweenData& tween) {
+VirtualCamera& CameraOf(const TweenRecord& tween) {
     return static_cast<VirtualCamera&>(*tween.target);
 }
 
-bool CaptureCameraPose(TweenData& tween) {
+bool CaptureCameraPose(TweenRecord& tween) {
     const VirtualCamera& camera = CameraOf(tween);
     tween.from.vector = glm::vec4(camera.GetGameObject().Position(), 0.0f);
     tween.from.rotation = camera.GetGameObject().Rotation();
@@ -20,7 +20,7 @@ bool CaptureCameraPose(TweenData& tween) {
     return true;
 }
 
-void ApplyCameraPose(TweenData& tween, float amount, double) {
+void ApplyCameraPose(TweenRecord& tween, float amount, double) {
     VirtualCamera& camera = CameraOf(tween);
     camera.GetGameObject().SetPosition(glm::vec3(MixVector(tween, amount)));
     camera.GetGameObject().SetRotation(glm::slerp(tween.from.rotation, tween.to.rotation, amount));
@@ -32,7 +32,7 @@ constexpr TweenOps kPose{"CameraPoseTo", &CaptureCameraPose, &ApplyCameraPose};
 } // namespace
 
 Tween CameraPoseTo(VirtualCamera& camera, const Pose& pose, float fieldOfViewDegrees, double duration) {
-    TweenData tween;
+    TweenRecord tween;
     tween.ops = &kPose;
     tween.target = &camera;
     tween.targetId = camera.Id();

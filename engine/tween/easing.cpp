@@ -36,86 +36,86 @@ float InOutPower(float t, float power) {
 
 } // namespace
 
-float EaseValue(Ease ease, float t, float overshoot) {
+float EaseValue(EaseType ease, float t, float overshoot) {
     const float s = overshoot;
     switch (ease) {
-    case Ease::Linear:
+    case EaseType::Linear:
         return t;
-    case Ease::InSine:
+    case EaseType::InSine:
         return 1.0f - std::cos(t * kPi / 2.0f);
-    case Ease::OutSine:
+    case EaseType::OutSine:
         return std::sin(t * kPi / 2.0f);
-    case Ease::InOutSine:
+    case EaseType::InOutSine:
         return -(std::cos(kPi * t) - 1.0f) / 2.0f;
-    case Ease::InQuad:
+    case EaseType::InQuad:
         return t * t;
-    case Ease::OutQuad:
+    case EaseType::OutQuad:
         return 1.0f - (1.0f - t) * (1.0f - t);
-    case Ease::InOutQuad:
+    case EaseType::InOutQuad:
         return InOutPower(t, 2.0f);
-    case Ease::InCubic:
+    case EaseType::InCubic:
         return t * t * t;
-    case Ease::OutCubic:
+    case EaseType::OutCubic:
         return 1.0f - std::pow(1.0f - t, 3.0f);
-    case Ease::InOutCubic:
+    case EaseType::InOutCubic:
         return InOutPower(t, 3.0f);
-    case Ease::InQuart:
+    case EaseType::InQuart:
         return std::pow(t, 4.0f);
-    case Ease::OutQuart:
+    case EaseType::OutQuart:
         return 1.0f - std::pow(1.0f - t, 4.0f);
-    case Ease::InOutQuart:
+    case EaseType::InOutQuart:
         return InOutPower(t, 4.0f);
-    case Ease::InQuint:
+    case EaseType::InQuint:
         return std::pow(t, 5.0f);
-    case Ease::OutQuint:
+    case EaseType::OutQuint:
         return 1.0f - std::pow(1.0f - t, 5.0f);
-    case Ease::InOutQuint:
+    case EaseType::InOutQuint:
         return InOutPower(t, 5.0f);
     // The exponential eases would miss their ends by 2^-10: they are pinned there.
-    case Ease::InExpo:
+    case EaseType::InExpo:
         return t == 0.0f ? 0.0f : std::pow(2.0f, 10.0f * t - 10.0f);
-    case Ease::OutExpo:
+    case EaseType::OutExpo:
         return t == 1.0f ? 1.0f : 1.0f - std::pow(2.0f, -10.0f * t);
-    case Ease::InOutExpo:
+    case EaseType::InOutExpo:
         if (t == 0.0f || t == 1.0f) return t;
         return t < 0.5f ? std::pow(2.0f, 20.0f * t - 10.0f) / 2.0f
                         : (2.0f - std::pow(2.0f, -20.0f * t + 10.0f)) / 2.0f;
-    case Ease::InCirc:
+    case EaseType::InCirc:
         return 1.0f - RootOf(1.0f - t * t);
-    case Ease::OutCirc:
+    case EaseType::OutCirc:
         return RootOf(1.0f - (t - 1.0f) * (t - 1.0f));
-    case Ease::InOutCirc:
+    case EaseType::InOutCirc:
         return t < 0.5f ? (1.0f - RootOf(1.0f - 4.0f * t * t)) / 2.0f
                         : (RootOf(1.0f - (-2.0f * t + 2.0f) * (-2.0f * t + 2.0f)) + 1.0f) / 2.0f;
-    case Ease::InBack:
+    case EaseType::InBack:
         return (s + 1.0f) * t * t * t - s * t * t;
-    case Ease::OutBack: {
+    case EaseType::OutBack: {
         const float u = t - 1.0f;
         return 1.0f + (s + 1.0f) * u * u * u + s * u * u;
     }
-    case Ease::InOutBack: {
+    case EaseType::InOutBack: {
         const float c = s * 1.525f;
         const float u = 2.0f * t;
         return t < 0.5f ? (u * u * ((c + 1.0f) * u - c)) / 2.0f
                         : ((u - 2.0f) * (u - 2.0f) * ((c + 1.0f) * (u - 2.0f) + c) + 2.0f) / 2.0f;
     }
-    case Ease::InElastic:
+    case EaseType::InElastic:
         if (t == 0.0f || t == 1.0f) return t;
         return -std::pow(2.0f, 10.0f * t - 10.0f) * std::sin((10.0f * t - 10.75f) * (2.0f * kPi / 3.0f));
-    case Ease::OutElastic:
+    case EaseType::OutElastic:
         if (t == 0.0f || t == 1.0f) return t;
         return std::pow(2.0f, -10.0f * t) * std::sin((10.0f * t - 0.75f) * (2.0f * kPi / 3.0f)) + 1.0f;
-    case Ease::InOutElastic: {
+    case EaseType::InOutElastic: {
         if (t == 0.0f || t == 1.0f) return t;
         const float wave = std::sin((20.0f * t - 11.125f) * (2.0f * kPi / 4.5f));
         return t < 0.5f ? -(std::pow(2.0f, 20.0f * t - 10.0f) * wave) / 2.0f
                         : std::pow(2.0f, -20.0f * t + 10.0f) * wave / 2.0f + 1.0f;
     }
-    case Ease::InBounce:
+    case EaseType::InBounce:
         return 1.0f - OutBounce(1.0f - t);
-    case Ease::OutBounce:
+    case EaseType::OutBounce:
         return OutBounce(t);
-    case Ease::InOutBounce:
+    case EaseType::InOutBounce:
         return t < 0.5f ? (1.0f - OutBounce(1.0f - 2.0f * t)) / 2.0f
                         : (1.0f + OutBounce(2.0f * t - 1.0f)) / 2.0f;
     }

@@ -16,7 +16,7 @@
 
 namespace rl {
 
-enum class Ease : uint8_t {
+enum class EaseType : uint8_t {
     Linear,
     InSine,
     OutSine,
@@ -50,15 +50,15 @@ enum class Ease : uint8_t {
     InOutBounce,
 };
 
-inline constexpr Ease kDefaultEase = Ease::OutQuad;
+inline constexpr EaseType kDefaultEase = EaseType::OutQuad;
 // How far Back pulls past its ends: about 10% of the way.
 inline constexpr float kDefaultOvershoot = 1.70158f;
 
 // The share of the way at progress `t`. `overshoot` matters to Back only.
-float EaseValue(Ease ease, float t, float overshoot = kDefaultOvershoot);
+float EaseValue(EaseType ease, float t, float overshoot = kDefaultOvershoot);
 
 struct Easing {
-    Ease ease = kDefaultEase;
+    EaseType ease = kDefaultEase;
     float overshoot = kDefaultOvershoot;
     Curve curve; // with keys, it replaces `ease`
 

@@ -9,20 +9,20 @@
 namespace rl {
 namespace {
 
-MaterialValues& MaterialOf(const TweenData& tween) {
+MaterialValues& MaterialOf(const TweenRecord& tween) {
     return static_cast<MeshRenderer&>(*tween.target).MaterialAt(tween.part);
 }
 
-bool CaptureMaterialColor(TweenData& tween) {
+bool CaptureMaterialColor(TweenRecord& tween) {
     tween.from.vector = ColorVector(MaterialOf(tween).GetColor(tween.field));
     return true;
 }
 
-void ApplyMaterialColor(TweenData& tween, float amount, double) {
+void ApplyMaterialColor(TweenRecord& tween, float amount, double) {
     MaterialOf(tween).SetColor(tween.field, VectorColor(MixVector(tween, amount)));
 }
 
-void ApplyMaterialGradient(TweenData& tween, float amount, double) {
+void ApplyMaterialGradient(TweenRecord& tween, float amount, double) {
     MaterialOf(tween).SetColor(tween.field, tween.gradient.Evaluate(amount));
 }
 
@@ -30,7 +30,7 @@ constexpr TweenOps kMaterialColor{"MaterialColorTo", &CaptureMaterialColor, &App
 constexpr TweenOps kMaterialGradient{"MaterialGradient", &CaptureMaterialColor, &ApplyMaterialGradient};
 
 Tween MakeMaterialTween(MeshRenderer& renderer, const TweenOps& ops, std::size_t part, std::string field,
-                        double duration, TweenData tween) {
+                        double duration, TweenRecord tween) {
     if (part >= renderer.PartCount()) {
         log::Error(&renderer, "tween {}: part {} is past the renderer's {} parts; no tween is made", ops.name,
                    part, renderer.PartCount());
@@ -55,14 +55,14 @@ Tween MakeMaterialTween(MeshRenderer& renderer, const TweenOps& ops, std::size_t
 
 Tween MaterialColorTo(MeshRenderer& renderer, std::size_t part, Color color, double duration,
                       std::string field) {
-    TweenData tween;
+    TweenRecord tween;
     tween.to.vector = ColorVector(color);
     return MakeMaterialTween(renderer, kMaterialColor, part, std::move(field), duration, std::move(tween));
 }
 
 Tween MaterialGradient(MeshRenderer& renderer, std::size_t part, Gradient gradient, double duration,
                        std::string field) {
-    TweenData tween;
+    TweenRecord tween;
     tween.gradient = std::move(gradient);
     return MakeMaterialTween(renderer, kMaterialGradient, part, std::move(field), duration, std::move(tween));
 }

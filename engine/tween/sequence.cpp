@@ -8,7 +8,7 @@
 namespace rl {
 
 Sequence& Sequence::Append(Tween tween) {
-    if (TweenData* sequence = Data()) {
+    if (TweenRecord* sequence = Data()) {
         const double at = sequence->duration;
         _system->AddToSequence(_handle, at, tween.Handle(), {});
         sequence->appendedAt = at;
@@ -17,7 +17,7 @@ Sequence& Sequence::Append(Tween tween) {
 }
 
 Sequence& Sequence::Join(Tween tween) {
-    if (TweenData* sequence = Data())
+    if (TweenRecord* sequence = Data())
         _system->AddToSequence(_handle, sequence->appendedAt, tween.Handle(), {});
     return *this;
 }
@@ -28,7 +28,7 @@ Sequence& Sequence::Insert(double at, Tween tween) {
 }
 
 Sequence& Sequence::AppendInterval(double seconds) {
-    TweenData* sequence = Data();
+    TweenRecord* sequence = Data();
     if (!sequence) return *this;
     if (sequence->started) {
         log::Error(About(*sequence), "tween Sequence: it has started; what it runs is settled by then");
@@ -42,7 +42,7 @@ Sequence& Sequence::AppendInterval(double seconds) {
 }
 
 Sequence& Sequence::AppendCallback(std::function<void()> callback) {
-    if (TweenData* sequence = Data())
+    if (TweenRecord* sequence = Data())
         _system->AddToSequence(_handle, sequence->duration, {}, std::move(callback));
     return *this;
 }

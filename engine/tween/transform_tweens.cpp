@@ -11,11 +11,11 @@
 namespace rl {
 namespace {
 
-GameObject& ObjectOf(const TweenData& tween) {
+GameObject& ObjectOf(const TweenRecord& tween) {
     return static_cast<GameObject&>(*tween.target);
 }
 
-glm::vec3 Mix3(const TweenData& tween, float amount) {
+glm::vec3 Mix3(const TweenRecord& tween, float amount) {
     return glm::vec3(MixVector(tween, amount));
 }
 
@@ -35,14 +35,14 @@ void SetRotation(GameObject& object, Space space, glm::quat rotation) {
 }
 
 template <Space space>
-bool CapturePosition(TweenData& tween) {
+bool CapturePosition(TweenRecord& tween) {
     const GameObject& object = ObjectOf(tween);
     tween.from.vector = Vector(space == Space::World ? object.Position() : object.LocalPosition());
     return true;
 }
 
 template <Space space>
-void ApplyPosition(TweenData& tween, float amount, double) {
+void ApplyPosition(TweenRecord& tween, float amount, double) {
     if (space == Space::World)
         ObjectOf(tween).SetPosition(Mix3(tween, amount));
     else
@@ -50,40 +50,40 @@ void ApplyPosition(TweenData& tween, float amount, double) {
 }
 
 template <Space space>
-bool CaptureEuler(TweenData& tween) {
+bool CaptureEuler(TweenRecord& tween) {
     tween.from.vector = Vector(glm::eulerAngles(Rotation(ObjectOf(tween), space)));
     return true;
 }
 
 template <Space space>
-void ApplyEuler(TweenData& tween, float amount, double) {
+void ApplyEuler(TweenRecord& tween, float amount, double) {
     SetRotation(ObjectOf(tween), space, glm::quat(Mix3(tween, amount)));
 }
 
 template <Space space>
-bool CaptureRotation(TweenData& tween) {
+bool CaptureRotation(TweenRecord& tween) {
     tween.from.rotation = Rotation(ObjectOf(tween), space);
     return true;
 }
 
 template <Space space>
-void ApplyRotation(TweenData& tween, float amount, double) {
+void ApplyRotation(TweenRecord& tween, float amount, double) {
     SetRotation(ObjectOf(tween), space, glm::slerp(tween.from.rotation, tween.to.rotation, amount));
 }
 
-bool CaptureScale(TweenData& tween) {
+bool CaptureScale(TweenRecord& tween) {
     tween.from.vector = Vector(ObjectOf(tween).LocalScale());
     return true;
 }
 
-void ApplyScale(TweenData& tween, float amount, double) {
+void ApplyScale(TweenRecord& tween, float amount, double) {
     ObjectOf(tween).SetLocalScale(Mix3(tween, amount));
 }
 
 // A spin's turn is its elapsed time times its speed, taken within one turn so that a long spin keeps
 // its precision.
 template <Space space>
-void ApplySpin(TweenData& tween, float, double elapsed) {
+void ApplySpin(TweenRecord& tween, float, double elapsed) {
     const glm::vec3 velocity(tween.to.vector);
     const float speed = glm::length(velocity);
     if (speed == 0.0f) return SetRotation(ObjectOf(tween), space, tween.from.rotation);
@@ -106,7 +106,7 @@ float Hash01(uint32_t seed, uint32_t swing, uint32_t axis) {
 
 // Swing `k` of `swings`: the start at 0 and at the end, between them turns that alternate in
 // direction, each axis's size strayed by the randomness, dying away linearly.
-glm::vec3 SwingOffset(const TweenData& tween, uint32_t k, uint32_t swings) {
+glm::vec3 SwingOffset(const TweenRecord& tween, uint32_t k, uint32_t swings) {
     if (k == 0 || k >= swings) return glm::vec3(0.0f);
     const float fade = 1.0f - static_cast<float>(k) / static_cast<float>(swings);
     const float alternate = k % 2 == 0 ? 1.0f : -1.0f;
@@ -120,7 +120,7 @@ glm::vec3 SwingOffset(const TweenData& tween, uint32_t k, uint32_t swings) {
     return offset;
 }
 
-void ApplyShake(TweenData& tween, float, double elapsed) {
+void ApplyShake(TweenRecord& tween, float, double elapsed) {
     const auto swings = static_cast<uint32_t>(std::max(1.0, std::round(tween.vibrato * tween.duration)));
     const double place =
         tween.duration > 0.0 ? std::clamp(elapsed / tween.duration, 0.0, 1.0) * swings : swings;
@@ -146,7 +146,7 @@ constexpr TweenOps kSpinLocal{"Spin", &CaptureRotation<Space::Local>, &ApplySpin
 constexpr TweenOps kShake{"ShakeRotation", &CaptureRotation<Space::Local>, &ApplyShake};
 
 Tween MakeTransformTween(GameObject& object, const TweenOps& ops, double duration, TweenValues to) {
-    TweenData tween;
+    TweenRecord tween;
     tween.ops = &ops;
     tween.target = &object;
     tween.targetId = object.Id();
@@ -184,7 +184,7 @@ Tween Spin(GameObject& object, glm::vec3 axis, float radiansPerSecond, Space spa
             "tween Spin: the axis is zero or not finite, or the speed is not finite; no tween is made");
         return {};
     }
-    TweenData tween;
+    TweenRecord tween;
     tween.ops = space == Space::World ? &kSpin : &kSpinLocal;
     tween.endless = true;
     tween.target = &object;
@@ -196,11 +196,11 @@ Tween Spin(GameObject& object, glm::vec3 axis, float radiansPerSecond, Space spa
 
 Tween ShakeRotation(GameObject& object, double duration, glm::vec3 strength, ShakeSettings settings) {
     Tween tween = MakeTransformTween(object, kShake, duration, {.vector = Vector(strength)});
-    if (TweenData* data = TweenSystem::Of(object.GetWorld()).Find(tween.Handle())) {
+    if (TweenRecord* data = TweenSystem::Of(object.GetWorld()).Find(tween.Handle())) {
         data->vibrato = std::max(settings.vibrato, 1);
         data->randomness = std::clamp(settings.randomness, 0.0f, 180.0f) / 180.0f;
         data->seed = settings.seed;
-        data->easing.ease = Ease::Linear; // the shake fades by itself
+        data->easing.ease = EaseType::Linear; // the shake fades by itself
     }
     return tween;
 }

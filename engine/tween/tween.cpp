@@ -6,22 +6,22 @@
 #include <cmath>
 
 namespace rl {
-TweenData* Tween::Data() const {
+TweenRecord* Tween::Data() const {
     return _system ? _system->Find(_handle) : nullptr;
 }
 
-Tween& Tween::SetEase(Ease ease, float overshoot) {
-    if (TweenData* tween = Data()) tween->easing = {ease, overshoot, {}};
+Tween& Tween::SetEase(EaseType ease, float overshoot) {
+    if (TweenRecord* tween = Data()) tween->easing = {ease, overshoot, {}};
     return *this;
 }
 
 Tween& Tween::SetEase(Curve curve) {
-    if (TweenData* tween = Data()) tween->easing.curve = std::move(curve);
+    if (TweenRecord* tween = Data()) tween->easing.curve = std::move(curve);
     return *this;
 }
 
 Tween& Tween::SetDelay(double seconds) {
-    TweenData* tween = Data();
+    TweenRecord* tween = Data();
     if (!tween) return *this;
     if (!(seconds >= 0.0) || !std::isfinite(seconds)) {
         log::Error(About(*tween),
@@ -33,7 +33,7 @@ Tween& Tween::SetDelay(double seconds) {
 }
 
 Tween& Tween::SetLoops(int loops, LoopType type) {
-    TweenData* tween = Data();
+    TweenRecord* tween = Data();
     if (!tween) return *this;
     if (loops == 0 || loops < -1) {
         log::Error(About(*tween),
@@ -50,22 +50,22 @@ Tween& Tween::SetLoops(int loops, LoopType type) {
 }
 
 Tween& Tween::SetRelative(bool relative) {
-    if (TweenData* tween = Data()) tween->relative = relative;
+    if (TweenRecord* tween = Data()) tween->relative = relative;
     return *this;
 }
 
 Tween& Tween::SetRealTime(bool realTime) {
-    if (TweenData* tween = Data()) tween->realTime = realTime;
+    if (TweenRecord* tween = Data()) tween->realTime = realTime;
     return *this;
 }
 
 Tween& Tween::SetId(std::string id) {
-    if (TweenData* tween = Data()) tween->id = std::move(id);
+    if (TweenRecord* tween = Data()) tween->id = std::move(id);
     return *this;
 }
 
 Tween& Tween::SetLink(Object& owner) {
-    if (TweenData* tween = Data()) {
+    if (TweenRecord* tween = Data()) {
         tween->link = owner.Id();
         tween->scene = nullptr;
     }
@@ -73,17 +73,17 @@ Tween& Tween::SetLink(Object& owner) {
 }
 
 Tween& Tween::OnStart(std::function<void()> callback) {
-    if (TweenData* tween = Data()) tween->onStart = std::move(callback);
+    if (TweenRecord* tween = Data()) tween->onStart = std::move(callback);
     return *this;
 }
 
 Tween& Tween::OnUpdate(std::function<void()> callback) {
-    if (TweenData* tween = Data()) tween->onUpdate = std::move(callback);
+    if (TweenRecord* tween = Data()) tween->onUpdate = std::move(callback);
     return *this;
 }
 
 Tween& Tween::OnComplete(std::function<void()> callback) {
-    if (TweenData* tween = Data()) tween->onComplete = std::move(callback);
+    if (TweenRecord* tween = Data()) tween->onComplete = std::move(callback);
     return *this;
 }
 

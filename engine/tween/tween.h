@@ -3,7 +3,7 @@
 // (engine/tween/tween_system.h) with the settings to chain as it is made:
 //
 //     MoveTo(coin, coin.Position() + glm::vec3(0, 1, 0), 0.4)
-//         .SetEase(Ease::OutBack)
+//         .SetEase(EaseType::OutBack)
 //         .SetLoops(-1, LoopType::Yoyo)
 //         .OnComplete([] { ... });
 //
@@ -19,7 +19,7 @@
 
 #include "engine/core/curve.h"
 #include "engine/tween/easing.h"
-#include "engine/tween/tween_data.h"
+#include "engine/tween/tween_record.h"
 
 #include <functional>
 #include <string>
@@ -40,7 +40,7 @@ public:
     // Made and not yet ended.
     bool IsAlive() const { return Data() != nullptr; }
 
-    Tween& SetEase(Ease ease, float overshoot = kDefaultOvershoot);
+    Tween& SetEase(EaseType ease, float overshoot = kDefaultOvershoot);
     // A designer-drawn curve as the ease: its value at the progress is the share of the way.
     Tween& SetEase(Curve curve);
     // Seconds before it starts (and reads its start values). Negative or not a number: an error
@@ -68,7 +68,7 @@ public:
     void Complete() { Kill(true); }
 
 protected:
-    TweenData* Data() const;
+    TweenRecord* Data() const;
 
     TweenSystem* _system = nullptr;
     TweenHandle _handle;

@@ -19,17 +19,17 @@ bool Finite(const TweenValues& values) {
            std::isfinite(values.scalar);
 }
 
-const char* NameOf(const TweenData& tween) {
+const char* NameOf(const TweenRecord& tween) {
     if (tween.ops) return tween.ops->name;
     return tween.isSequence ? "Sequence" : "DelayedCall";
 }
 
 // From its start to its end, delay and every loop included (only for tweens that end).
-double Span(const TweenData& tween) {
+double Span(const TweenRecord& tween) {
     return tween.delay + tween.duration * std::max(tween.loops, 1);
 }
 
-void ResolveRelative(TweenData& tween) {
+void ResolveRelative(TweenRecord& tween) {
     tween.to.vector += tween.from.vector;
     tween.to.scalar += tween.from.scalar;
     tween.to.rotation = tween.from.rotation * tween.to.rotation;
@@ -43,7 +43,7 @@ TweenSystem& TweenSystem::Of(World& world) {
                                 "and RegisterWindowedSystems do).");
 }
 
-Tween TweenSystem::Start(TweenData tween) {
+Tween TweenSystem::Start(TweenRecord tween) {
     const char* name = NameOf(tween);
     if (!(tween.duration >= 0.0) || (!std::isfinite(tween.duration) && !tween.endless)) {
         log::Error(About(tween),
@@ -56,36 +56,36 @@ Tween TweenSystem::Start(TweenData tween) {
         return {};
     }
     if (!tween.target && tween.link.IsNull()) tween.scene = _world.ActiveScene();
-    std::unique_ptr<TweenData> data;
+    std::unique_ptr<TweenRecord> data;
     if (_spare.empty()) {
-        data = std::make_unique<TweenData>(std::move(tween));
+        data = std::make_unique<TweenRecord>(std::move(tween));
     } else {
         data = std::move(_spare.back());
         _spare.pop_back();
         *data = std::move(tween);
     }
-    TweenData& made = *data;
+    TweenRecord& made = *data;
     const TweenHandle handle = _pool.Insert(std::move(data));
     made.self = handle;
     _order.push_back(handle);
     return Tween(*this, handle);
 }
 
-TweenData* TweenSystem::Find(TweenHandle tween) {
-    std::unique_ptr<TweenData>* found = _pool.Find(tween);
+TweenRecord* TweenSystem::Find(TweenHandle tween) {
+    std::unique_ptr<TweenRecord>* found = _pool.Find(tween);
     return found && !(*found)->dead ? found->get() : nullptr;
 }
 
 void TweenSystem::AddToSequence(TweenHandle sequenceHandle, double at, TweenHandle childHandle,
                                 std::function<void()> callback) {
-    TweenData* sequence = Find(sequenceHandle);
+    TweenRecord* sequence = Find(sequenceHandle);
     if (!sequence) return;
     const auto refuse = [&](const char* why) { log::Error(About(*sequence), "tween Sequence: {}", why); };
     if (sequence->started) return refuse("it has started; what it runs is settled by then");
     if (!(at >= 0.0) || !std::isfinite(at))
         return refuse("an item's time is not a number of seconds of 0 or more");
     if (!callback) {
-        TweenData* child = Find(childHandle);
+        TweenRecord* child = Find(childHandle);
         if (!child) return refuse("the tween added has ended (or was never made)");
         if (child == sequence || child->started || !child->parent.IsNull())
             return refuse("the tween added is itself, has started, or is in a sequence already");
@@ -101,7 +101,7 @@ void TweenSystem::AddToSequence(TweenHandle sequenceHandle, double at, TweenHand
 }
 
 void TweenSystem::Kill(TweenHandle handle, bool complete) {
-    TweenData* tween = Find(handle);
+    TweenRecord* tween = Find(handle);
     if (!tween) return;
     ++_depth;
     if (complete && TargetsAlive(*tween)) {
@@ -125,7 +125,7 @@ std::size_t TweenSystem::KillById(std::string_view id, bool complete) {
     std::size_t killed = 0;
     ++_depth; // the list is walked while callbacks may add to it
     for (std::size_t i = 0; i < _order.size(); ++i) {
-        TweenData* tween = Find(_order[i]);
+        TweenRecord* tween = Find(_order[i]);
         if (tween && tween->id == id) {
             Kill(_order[i], complete);
             ++killed;
@@ -140,7 +140,7 @@ std::size_t TweenSystem::KillTweensOf(const Object& target, bool complete) {
     std::size_t killed = 0;
     ++_depth;
     for (std::size_t i = 0; i < _order.size(); ++i) {
-        TweenData* tween = Find(_order[i]);
+        TweenRecord* tween = Find(_order[i]);
         if (tween && tween->target == &target && TargetsAlive(*tween)) {
             Kill(_order[i], complete);
             ++killed;
@@ -157,7 +157,7 @@ void TweenSystem::OnAdvanceTweens(World& world) {
     // By index, up to the count as the pass began: a tween made by a callback starts next frame.
     const std::size_t count = _order.size();
     for (std::size_t i = 0; i < count; ++i) {
-        TweenData* tween = Find(_order[i]);
+        TweenRecord* tween = Find(_order[i]);
         if (!tween || !tween->parent.IsNull()) continue;
         if (!TargetsAlive(*tween)) {
             MarkDead(*tween);
@@ -174,13 +174,13 @@ void TweenSystem::OnAdvanceTweens(World& world) {
 }
 
 void TweenSystem::OnSceneUnloaded(World&, Scene& scene) {
-    _pool.ForEach([&](std::unique_ptr<TweenData>& tween) {
+    _pool.ForEach([&](std::unique_ptr<TweenRecord>& tween) {
         if (!tween->dead && tween->scene == &scene) MarkDead(*tween);
     });
     Collect();
 }
 
-void TweenSystem::Show(TweenData& tween, double time) {
+void TweenSystem::Show(TweenRecord& tween, double time) {
     if (tween.dead) return;
     if (!tween.started) {
         if (time < tween.delay) return;
@@ -232,7 +232,7 @@ void TweenSystem::Show(TweenData& tween, double time) {
     }
 }
 
-void TweenSystem::ShowSequence(TweenData& sequence, int64_t loop, double playhead) {
+void TweenSystem::ShowSequence(TweenRecord& sequence, int64_t loop, double playhead) {
     if (sequence.playhead < 0.0) {
         MovePlayhead(sequence, -1.0, playhead);
     } else if (loop != sequence.shownLoop) {
@@ -256,7 +256,7 @@ void TweenSystem::ShowSequence(TweenData& sequence, int64_t loop, double playhea
     sequence.playhead = std::max(playhead, 0.0);
 }
 
-void TweenSystem::MovePlayhead(TweenData& sequence, double from, double to) {
+void TweenSystem::MovePlayhead(TweenRecord& sequence, double from, double to) {
     const bool forwards = to >= from;
     const std::size_t count = sequence.items.size();
     for (std::size_t n = 0; n < count && !sequence.dead; ++n) {
@@ -267,7 +267,7 @@ void TweenSystem::MovePlayhead(TweenData& sequence, double from, double to) {
             if (_rewinding == 0 && passed) Call(sequence, item.callback, "a sequence's callback");
             continue;
         }
-        TweenData* child = Find(item.tween);
+        TweenRecord* child = Find(item.tween);
         if (!child) continue;
         if (!TargetsAlive(*child)) {
             MarkDead(*child);
@@ -280,7 +280,7 @@ void TweenSystem::MovePlayhead(TweenData& sequence, double from, double to) {
 }
 
 template <class F>
-bool TweenSystem::Guarded(TweenData& tween, F&& code) {
+bool TweenSystem::Guarded(TweenRecord& tween, F&& code) {
     try {
         if (code()) return true;
     } catch (const std::exception& error) {
@@ -290,7 +290,7 @@ bool TweenSystem::Guarded(TweenData& tween, F&& code) {
     return false;
 }
 
-void TweenSystem::Call(TweenData& tween, const std::function<void()>& callback, const char* what) {
+void TweenSystem::Call(TweenRecord& tween, const std::function<void()>& callback, const char* what) {
     if (!callback) return;
     try {
         callback();
@@ -302,22 +302,22 @@ void TweenSystem::Call(TweenData& tween, const std::function<void()>& callback, 
     }
 }
 
-void TweenSystem::MarkDead(TweenData& tween) {
+void TweenSystem::MarkDead(TweenRecord& tween) {
     if (tween.dead) return;
     tween.dead = true;
     for (const SequenceItem& item : tween.items)
-        if (TweenData* child = Find(item.tween)) MarkDead(*child);
+        if (TweenRecord* child = Find(item.tween)) MarkDead(*child);
     _doomed.push_back(tween.self);
 }
 
 void TweenSystem::Collect() {
     if (_depth > 0) return;
     for (TweenHandle handle : _doomed) {
-        std::unique_ptr<TweenData>* slot = _pool.Find(handle);
+        std::unique_ptr<TweenRecord>* slot = _pool.Find(handle);
         if (!slot) continue;
-        std::unique_ptr<TweenData> data = std::move(*slot);
+        std::unique_ptr<TweenRecord> data = std::move(*slot);
         _pool.Erase(handle);
-        *data = TweenData{};
+        *data = TweenRecord{};
         _spare.push_back(std::move(data));
     }
     _doomed.clear();

@@ -38,8 +38,8 @@ public:
     // [SECTION] For the makers of tweens
     // Starts `tween` as described. A non-finite end value or a negative or non-finite duration is
     // a designer error: logged, naming `tween.ops->name` and the target, and the null Tween given.
-    Tween Start(TweenData tween);
-    TweenData* Find(TweenHandle tween);
+    Tween Start(TweenRecord tween);
+    TweenRecord* Find(TweenHandle tween);
     // `child` runs as part of `sequence` from `at` seconds into it; a callback instead when
     // `child` is null. Refused (logged) once the sequence has started, for a child that has started,
     // runs endlessly or is in a sequence already.
@@ -60,24 +60,24 @@ public:
 
 private:
     // Shows `tween` as it is `time` seconds after it began (its delay included).
-    void Show(TweenData& tween, double time);
+    void Show(TweenRecord& tween, double time);
     // Moves a sequence's playhead within one loop, showing its tweens and calling its callbacks
     // on the way (but while a restarting loop rewinds).
-    void MovePlayhead(TweenData& sequence, double from, double to);
-    void ShowSequence(TweenData& sequence, int64_t loop, double playhead);
+    void MovePlayhead(TweenRecord& sequence, double from, double to);
+    void ShowSequence(TweenRecord& sequence, int64_t loop, double playhead);
     // Runs a kind's capture or apply: an exception (a renderer whose parts changed) or a false
     // drops the tween, with a line in the log.
     template <class F>
-    bool Guarded(TweenData& tween, F&& code);
-    void Call(TweenData& tween, const std::function<void()>& callback, const char* what);
-    void MarkDead(TweenData& tween);
+    bool Guarded(TweenRecord& tween, F&& code);
+    void Call(TweenRecord& tween, const std::function<void()>& callback, const char* what);
+    void MarkDead(TweenRecord& tween);
     // Frees the slots of the dead, once no callback runs.
     void Collect();
 
     World& _world;
-    SlotMap<TweenHandle, std::unique_ptr<TweenData>> _pool; // each tween stays where it is while it lives
-    std::vector<std::unique_ptr<TweenData>> _spare;         // reset, for the next tweens
-    std::vector<TweenHandle> _order;                        // the tweens the system runs, as made
+    SlotMap<TweenHandle, std::unique_ptr<TweenRecord>> _pool; // each tween stays where it is while it lives
+    std::vector<std::unique_ptr<TweenRecord>> _spare;         // reset, for the next tweens
+    std::vector<TweenHandle> _order;                          // the tweens the system runs, as made
     std::vector<TweenHandle> _doomed;
     int _rewinding = 0;
     int _depth = 0; // > 0 while tweens run or a callback may: slots are not freed then

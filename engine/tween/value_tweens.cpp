@@ -5,29 +5,29 @@
 namespace rl {
 namespace {
 
-bool CaptureFloat(TweenData& tween) {
+bool CaptureFloat(TweenRecord& tween) {
     tween.from.scalar = tween.getFloat();
     return true;
 }
 
-void ApplyFloat(TweenData& tween, float amount, double) {
+void ApplyFloat(TweenRecord& tween, float amount, double) {
     tween.setFloat(MixScalar(tween, amount));
 }
 
-bool CaptureColor(TweenData& tween) {
+bool CaptureColor(TweenRecord& tween) {
     tween.from.vector = ColorVector(tween.getColor());
     return true;
 }
 
-void ApplyColor(TweenData& tween, float amount, double) {
+void ApplyColor(TweenRecord& tween, float amount, double) {
     tween.setColor(VectorColor(MixVector(tween, amount)));
 }
 
-bool CaptureNothing(TweenData&) {
+bool CaptureNothing(TweenRecord&) {
     return true;
 }
 
-void ApplyGradient(TweenData& tween, float amount, double) {
+void ApplyGradient(TweenRecord& tween, float amount, double) {
     tween.setColor(tween.gradient.Evaluate(amount));
 }
 
@@ -35,7 +35,7 @@ constexpr TweenOps kFloat{"TweenFloat", &CaptureFloat, &ApplyFloat};
 constexpr TweenOps kColor{"TweenColor", &CaptureColor, &ApplyColor};
 constexpr TweenOps kGradient{"TweenGradient", &CaptureNothing, &ApplyGradient};
 
-Tween StartValueTween(World& world, const TweenOps& ops, double duration, TweenData tween) {
+Tween StartValueTween(World& world, const TweenOps& ops, double duration, TweenRecord tween) {
     tween.ops = &ops;
     tween.duration = duration;
     return TweenSystem::Of(world).Start(std::move(tween));
@@ -52,7 +52,7 @@ Color VectorColor(glm::vec4 vector) {
 
 Tween TweenFloat(World& world, std::function<float()> get, std::function<void(float)> set, float to,
                  double duration) {
-    TweenData tween;
+    TweenRecord tween;
     tween.getFloat = std::move(get);
     tween.setFloat = std::move(set);
     tween.to.scalar = to;
@@ -61,7 +61,7 @@ Tween TweenFloat(World& world, std::function<float()> get, std::function<void(fl
 
 Tween TweenColor(World& world, std::function<Color()> get, std::function<void(Color)> set, Color to,
                  double duration) {
-    TweenData tween;
+    TweenRecord tween;
     tween.getColor = std::move(get);
     tween.setColor = std::move(set);
     tween.to.vector = ColorVector(to);
@@ -69,22 +69,22 @@ Tween TweenColor(World& world, std::function<Color()> get, std::function<void(Co
 }
 
 Tween TweenGradient(World& world, std::function<void(Color)> set, Gradient gradient, double duration) {
-    TweenData tween;
+    TweenRecord tween;
     tween.setColor = std::move(set);
     tween.gradient = std::move(gradient);
     return StartValueTween(world, kGradient, duration, std::move(tween));
 }
 
 Tween DelayedCall(World& world, double delay, std::function<void()> callback) {
-    TweenData tween;
+    TweenRecord tween;
     tween.onComplete = std::move(callback);
     return TweenSystem::Of(world).Start(std::move(tween)).SetDelay(delay);
 }
 
 Sequence MakeSequence(World& world) {
-    TweenData tween;
+    TweenRecord tween;
     tween.isSequence = true;
-    tween.easing.ease = Ease::Linear;
+    tween.easing.ease = EaseType::Linear;
     TweenSystem& system = TweenSystem::Of(world);
     return Sequence(system, system.Start(std::move(tween)).Handle());
 }

@@ -16,6 +16,7 @@ namespace rl {
 struct WindowSystem::Sdl {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
+    std::function<void(const void*)> listener;
 
     ~Sdl() {
         if (context) SDL_GL_DeleteContext(context);
@@ -162,6 +163,7 @@ void WindowSystem::ReadEvents(World& world) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (_input) _input->HandleSdlEvent(event, _size);
+        if (_sdl->listener) _sdl->listener(&event);
         switch (event.type) {
         case SDL_QUIT:
             // The window's close button, or the system asking the program to end (SIGINT, SIGTERM).
@@ -221,6 +223,18 @@ bool WindowSystem::EnsureContext() {
 
 void WindowSystem::Present() {
     SDL_GL_SwapWindow(_sdl->window);
+}
+
+void WindowSystem::SetRawEventListener(std::function<void(const void* sdlEvent)> listener) {
+    _sdl->listener = std::move(listener);
+}
+
+void* WindowSystem::NativeWindow() const {
+    return _sdl->window;
+}
+
+void* WindowSystem::NativeContext() const {
+    return _sdl->context;
 }
 
 } // namespace rl

@@ -16,6 +16,7 @@
 #include "engine/scene/engine_system.h"
 #include "platform/window.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -61,6 +62,13 @@ public:
     bool EnsureContext();
     // Shows the frame drawn since the last one.
     void Present();
+    // Hears each event as it is read, before the window acts on it, as a `const SDL_Event*` (SDL
+    // stays behind this header): for a debug UI that takes the mouse and keys. One listener; an
+    // empty one for none.
+    void SetRawEventListener(std::function<void(const void* sdlEvent)> listener);
+    // The SDL_Window* and SDL_GLContext, for a library that draws in the window itself.
+    void* NativeWindow() const;
+    void* NativeContext() const;
 
 private:
     struct Sdl;

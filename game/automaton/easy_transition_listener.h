@@ -8,7 +8,6 @@
 #include "engine/scene/component.h"
 #include "game/automaton/easy_state.h"
 
-#include <algorithm>
 #include <vector>
 
 namespace rl {
@@ -30,10 +29,10 @@ public:
     }
 
     virtual bool AcceptsOld(const IState<EasyTrigger>* state) const {
-        return _acceptAnyOld || Listed(_acceptedOldStates, state);
+        return _acceptAnyOld || ListsState(_acceptedOldStates, state);
     }
     virtual bool AcceptsNew(const IState<EasyTrigger>* state) const {
-        return _acceptAnyNew || Listed(_acceptedNewStates, state);
+        return _acceptAnyNew || ListsState(_acceptedNewStates, state);
     }
 
     bool AcceptAnyOld() const { return _acceptAnyOld; }
@@ -42,9 +41,9 @@ public:
     void SetAcceptAnyNew(bool any) { _acceptAnyNew = any; }
 
     void AddAcceptedOldState(EasyStateBase& state) { _acceptedOldStates.push_back(RefTo(state)); }
-    void RemoveAcceptedOldState(EasyStateBase& state) { Unlist(_acceptedOldStates, state); }
+    void RemoveAcceptedOldState(EasyStateBase& state) { UnlistState(_acceptedOldStates, state); }
     void AddAcceptedNewState(EasyStateBase& state) { _acceptedNewStates.push_back(RefTo(state)); }
-    void RemoveAcceptedNewState(EasyStateBase& state) { Unlist(_acceptedNewStates, state); }
+    void RemoveAcceptedNewState(EasyStateBase& state) { UnlistState(_acceptedNewStates, state); }
 
     static void Reflect(TypeBuilder<EasyTransitionListener>& t) {
         t.Base<Component>()
@@ -63,19 +62,31 @@ protected:
 
 private:
     using States = std::vector<Ref<EasyStateBase>>;
-    static bool Listed(const States& states, const IState<EasyTrigger>* state) {
-        return state && std::any_of(states.begin(), states.end(), [&](const Ref<EasyStateBase>& s) {
-                   return static_cast<const IState<EasyTrigger>*>(s.Get()) == state;
-               });
-    }
-    static void Unlist(States& states, const EasyStateBase& state) {
-        std::erase_if(states, [&](const Ref<EasyStateBase>& s) { return s.Get() == &state; });
-    }
 
     bool _acceptAnyOld = true;
     States _acceptedOldStates;
     bool _acceptAnyNew = true;
     States _acceptedNewStates;
+};
+
+// A listener narrowed to states of the types TOld and TNew: its typed action runs only when both
+// are of those types (the change into the initial state, from no state, never matches).
+template <class TOld, class TNew>
+class EasyTransitionListenerOf : public EasyTransitionListener {
+public:
+    static void Reflect(TypeBuilder<EasyTransitionListenerOf>& t) {
+        t.template Base<EasyTransitionListener>();
+    }
+
+protected:
+    virtual void TypedTransitionAction(EasyFsaBase& fsa, TOld& oldState, TNew& newState) = 0;
+
+    void TransitionAction(EasyFsaBase& fsa, IState<EasyTrigger>* oldState,
+                          IState<EasyTrigger>* newState) final {
+        auto* typedOld = dynamic_cast<TOld*>(oldState);
+        auto* typedNew = dynamic_cast<TNew*>(newState);
+        if (typedOld && typedNew) TypedTransitionAction(fsa, *typedOld, *typedNew);
+    }
 };
 
 // Stops the automaton as soon as it enters a terminal state (of those it accepts).

@@ -3,6 +3,7 @@
 // XDG_DATA_HOME, so nothing it writes can land anywhere else.
 
 #include "engine/assets/import/image_import.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
 #include <fcntl.h>
@@ -18,7 +19,6 @@
 #include <csignal>
 #include <cstddef>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -34,12 +34,6 @@ extern char** environ;
 
 namespace rl::test {
 namespace {
-
-struct Outcome {
-    int code = -1; // the exit status, or 128 + the signal that ended it
-    std::string out;
-    std::string err;
-};
 
 std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream file(path);
@@ -59,63 +53,20 @@ protected:
 
     // Runs ridgeline with exactly these arguments (empty ones included), standard input empty;
     // without a display to open a window on when `display` is false.
-    Outcome Run(const std::vector<std::string>& args, bool display = true) const {
-        return Finish(Start(args, display ? std::nullopt : std::optional<std::string>("")));
+    ProgramRun Run(const std::vector<std::string>& args, bool display = true) const {
+        return FinishProgram(Start(args, display ? std::nullopt : std::optional<std::string>("")));
     }
 
     // Starts ridgeline as Run does; `display` replaces DISPLAY (empty: none).
-    pid_t Start(const std::vector<std::string>& args, const std::optional<std::string>& display) const {
-        std::vector<std::string> envText;
-        for (char** variable = environ; *variable; ++variable) {
-            const std::string_view text(*variable);
-            if (text.starts_with("XDG_DATA_HOME=")) continue;
-            if (display && (text.starts_with("DISPLAY=") || text.starts_with("WAYLAND_DISPLAY="))) continue;
-            envText.emplace_back(*variable);
-        }
-        envText.push_back("XDG_DATA_HOME=" + (dir.Path() / "xdg").string());
-        if (display && !display->empty()) envText.push_back("DISPLAY=" + *display);
-        std::vector<char*> env;
-        for (std::string& variable : envText)
-            env.push_back(variable.data());
-        env.push_back(nullptr);
-        std::vector<std::string> argText{RIDGELINE_EXECUTABLE};
-        argText.insert(argText.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& arg : argText)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-
-        const std::string working = WorkingFolder().string();
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, OutPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, 2, ErrPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addchdir_np(&actions, working.c_str());
-        pid_t pid = 0;
-        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.data());
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0) {
-            ADD_FAILURE() << "cannot run " << argv[0] << ": " << std::strerror(spawned);
-            return -1;
-        }
-        return pid;
+    StartedProgram Start(const std::vector<std::string>& args,
+                         const std::optional<std::string>& display) const {
+        ProgramSetting setting{
+            WorkingFolder(), dir.Path(), {"XDG_DATA_HOME=" + (dir.Path() / "xdg").string()}, {}};
+        if (display) setting.unset = {"DISPLAY", "WAYLAND_DISPLAY"};
+        if (display && !display->empty()) setting.environment.push_back("DISPLAY=" + *display);
+        return StartProgram(RIDGELINE_EXECUTABLE, args, setting);
     }
 
-    // Waits for a run Start began to end.
-    Outcome Finish(pid_t pid) const {
-        Outcome outcome;
-        if (pid < 0) return outcome;
-        int status = 0;
-        waitpid(pid, &status, 0);
-        outcome.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        outcome.out = ReadFile(OutPath());
-        outcome.err = ReadFile(ErrPath());
-        return outcome;
-    }
-
-    std::string OutPath() const { return (dir.Path() / "stdout").string(); }
-    std::string ErrPath() const { return (dir.Path() / "stderr").string(); }
     std::filesystem::path WorkingFolder() const { return dir.Path() / "working"; }
     std::filesystem::path Path(const char* name) const { return dir.Path() / name; }
 
@@ -151,7 +102,7 @@ TEST_F(CommandLineTest, EveryMistakeInTheUsageExits2AndDoesNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Outcome run = Run(c.args);
+        const ProgramRun run = Run(c.args);
         EXPECT_EQ(run.code, 2) << run.err;
         EXPECT_THAT(run.err, ::testing::HasSubstr(c.says));
         EXPECT_TRUE(std::filesystem::is_empty(WorkingFolder())) << "a usage error writes nothing";
@@ -162,7 +113,7 @@ TEST_F(CommandLineTest, EveryMistakeInTheUsageExits2AndDoesNothing) {
 TEST_F(CommandLineTest, HelpExits0) {
     for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"}, {"kv", "--help"}}) {
         SCOPED_TRACE(args.front());
-        const Outcome run = Run(args);
+        const ProgramRun run = Run(args);
         EXPECT_EQ(run.code, 0) << run.err;
         EXPECT_THAT(run.out, ::testing::HasSubstr("Usage"));
     }
@@ -183,7 +134,7 @@ TEST_F(CommandLineTest, AStartThatCannotLoadItsContentExits1WithOneErrorLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Outcome run =
+        const ProgramRun run =
             Run({"--headless", "--data-dir", Path("data").string(), "--content", c.content.string()});
         EXPECT_EQ(run.code, 1) << run.err;
         EXPECT_THAT(run.err, ::testing::HasSubstr(c.says));
@@ -192,7 +143,7 @@ TEST_F(CommandLineTest, AStartThatCannotLoadItsContentExits1WithOneErrorLine) {
 }
 
 TEST_F(CommandLineTest, WithoutADisplayTheGameSaysToRunHeadless) {
-    const Outcome run = Run({"--data-dir", Path("data").string(), "--frames", "3"}, false);
+    const ProgramRun run = Run({"--data-dir", Path("data").string(), "--frames", "3"}, false);
     EXPECT_EQ(run.code, 1) << run.err;
     EXPECT_THAT(run.err, ::testing::HasSubstr("cannot open: no display"));
     EXPECT_THAT(run.err, ::testing::HasSubstr("Run with --headless"));
@@ -209,7 +160,7 @@ TEST_F(CommandLineTest, AScreenshotIsTheGameSceneAfterItsFrames) {
         std::vector<std::string> args{
             "--data-dir", Path("data").string(), "--screenshot", picture.string(), "--frames", "20"};
         if (std::string_view(context) == "--gles") args.push_back("--gles");
-        const Outcome run = Run(args);
+        const ProgramRun run = Run(args);
         ASSERT_EQ(run.code, 0) << run.err;
         EXPECT_THAT(run.err, ::testing::HasSubstr("The game scene is running"));
         std::ifstream file(picture, std::ios::binary);
@@ -309,14 +260,14 @@ private:
 TEST_F(CommandLineTest, WhenTheDisplayGoesTheGameSaysSoAndStops) {
     OwnDisplay display;
     if (display.Name().empty()) GTEST_SKIP() << "no Xvfb to run a display of the test's own";
-    const pid_t game = Start({"--data-dir", Path("data").string(), "--frames", "1000000"}, display.Name());
+    const StartedProgram game =
+        Start({"--data-dir", Path("data").string(), "--frames", "1000000"}, display.Name());
     // Up to two minutes: a sanitizer build on a loaded machine takes its time to reach the scene.
     for (int waited = 0;
-         waited < 1200 && ReadFile(ErrPath()).find("The game scene is running") == std::string::npos;
-         ++waited)
+         waited < 1200 && ReadFile(game.err).find("The game scene is running") == std::string::npos; ++waited)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     display.Stop();
-    const Outcome run = Finish(game);
+    const ProgramRun run = FinishProgram(game);
     EXPECT_EQ(run.code, 1) << run.err;
     EXPECT_THAT(run.err, ::testing::HasSubstr("The game scene is running")) << "it was playing";
     EXPECT_THAT(run.err, ::testing::HasSubstr("The display has gone"));
@@ -346,7 +297,7 @@ TEST_F(CommandLineTest, OnlyTheGameWritesALogFileAndTheToolsMakeNoDataFolder) {
     EXPECT_TRUE(std::filesystem::exists(Path("data/prefs.sqlite")));
     EXPECT_FALSE(std::filesystem::exists(Path("data/ridgeline.log")));
 
-    const Outcome game = Run({"--headless", "--data-dir", data, "--content", Path("missing").string()});
+    const ProgramRun game = Run({"--headless", "--data-dir", data, "--content", Path("missing").string()});
     EXPECT_EQ(game.code, 1);
     EXPECT_THAT(ReadFile(Path("data/ridgeline.log")), ::testing::HasSubstr("no such content folder"));
     EXPECT_FALSE(std::filesystem::exists(Path("xdg"))) << "nothing goes to the default data folder";

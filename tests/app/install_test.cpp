@@ -27,14 +27,14 @@ protected:
         std::filesystem::create_directories(Elsewhere());
         const ProgramRun install =
             RunProgram(RIDGELINE_CMAKE, {"--install", RIDGELINE_BUILD_TREE, "--prefix", Prefix().string()},
-                       {dir.Path(), dir.Path(), {}});
+                       {dir.Path(), dir.Path(), {}, {}});
         EXPECT_EQ(install.code, 0) << install.out << install.err;
     }
 
     // The installed game, run from a folder that has nothing of it, its data in a fresh XDG_DATA_HOME.
     ProgramRun Play(const std::vector<std::string>& args) const {
         return RunProgram(Prefix() / "bin/ridgeline", args,
-                          {Elsewhere(), dir.Path(), {"XDG_DATA_HOME=" + (dir.Path() / "xdg").string()}});
+                          {Elsewhere(), dir.Path(), {"XDG_DATA_HOME=" + (dir.Path() / "xdg").string()}, {}});
     }
 
     std::filesystem::path Prefix() const { return dir.Path() / "prefix"; }

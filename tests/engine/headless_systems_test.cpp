@@ -1,6 +1,6 @@
 // Every component type the program registers keeps the resource rule (engine/scene/component.h)
-// with the headless systems: no mesh, looping sound, body or video clip is held before Awake or after
-// OnDestroy.
+// with the headless systems: no mesh, texture, looping sound, body or video clip is held before Awake or
+// after OnDestroy.
 
 #include "engine/audio/headless_audio.h"
 #include "engine/headless_systems.h"
@@ -19,6 +19,7 @@ namespace {
 TEST(HeadlessSystemsTest, EveryComponentTypeKeepsTheResourceRuleWithThem) {
     const CountedSystems headless{&RegisterHeadlessSystems, [](World& world) {
                                       return world.FindSystem<HeadlessRenderer>()->MeshCount() +
+                                             world.FindSystem<HeadlessRenderer>()->TextureCount() +
                                              world.FindSystem<HeadlessAudio>()->LoopingCount() +
                                              world.FindSystem<BulletPhysics>()->BodyCount() +
                                              world.FindSystem<VideoSystem>()->ClipCount();

@@ -20,10 +20,12 @@ std::string ReadAll(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-bool Replaced(std::string_view variable, const std::vector<std::string>& replacements) {
-    for (const std::string& replacement : replacements) {
-        const std::string_view name = std::string_view(replacement).substr(0, replacement.find('=') + 1);
-        if (variable.starts_with(name)) return true;
+// Whether `variable` ("NAME=value") is one of `names` ("NAME=..." entries, or bare names).
+bool Named(std::string_view variable, const std::vector<std::string>& names) {
+    for (const std::string& entry : names) {
+        const std::string_view name = std::string_view(entry).substr(0, entry.find('='));
+        if (variable.size() > name.size() && variable.starts_with(name) && variable[name.size()] == '=')
+            return true;
     }
     return false;
 }
@@ -38,19 +40,21 @@ std::vector<char*> Pointers(std::vector<std::string>& texts) {
 
 } // namespace
 
-ProgramRun RunProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
-                      const ProgramSetting& setting) {
+StartedProgram StartProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
+                            const ProgramSetting& setting) {
     std::vector<std::string> envText;
     for (char** variable = environ; *variable; ++variable)
-        if (!Replaced(*variable, setting.environment)) envText.emplace_back(*variable);
+        if (!Named(*variable, setting.environment) && !Named(*variable, setting.unset))
+            envText.emplace_back(*variable);
     envText.insert(envText.end(), setting.environment.begin(), setting.environment.end());
     std::vector<std::string> argText{program.string()};
     argText.insert(argText.end(), args.begin(), args.end());
     const std::vector<char*> env = Pointers(envText);
     const std::vector<char*> argv = Pointers(argText);
 
-    const std::string outPath = (setting.scratch / "stdout").string();
-    const std::string errPath = (setting.scratch / "stderr").string();
+    StartedProgram started{-1, setting.scratch / "stdout", setting.scratch / "stderr"};
+    const std::string outPath = started.out.string();
+    const std::string errPath = started.err.string();
     const std::string working = setting.workingFolder.string();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -61,17 +65,27 @@ ProgramRun RunProgram(const std::filesystem::path& program, const std::vector<st
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.data());
     posix_spawn_file_actions_destroy(&actions);
-    ProgramRun run;
-    if (spawned != 0) {
+    if (spawned != 0)
         ADD_FAILURE() << "cannot run " << argv[0] << ": " << std::strerror(spawned);
-        return run;
-    }
+    else
+        started.pid = pid;
+    return started;
+}
+
+ProgramRun FinishProgram(const StartedProgram& started) {
+    ProgramRun run;
+    if (started.pid < 0) return run;
     int status = 0;
-    waitpid(pid, &status, 0);
+    waitpid(started.pid, &status, 0);
     run.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    run.out = ReadAll(outPath);
-    run.err = ReadAll(errPath);
+    run.out = ReadAll(started.out);
+    run.err = ReadAll(started.err);
     return run;
+}
+
+ProgramRun RunProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
+                      const ProgramSetting& setting) {
+    return FinishProgram(StartProgram(program, args, setting));
 }
 
 } // namespace rl::test

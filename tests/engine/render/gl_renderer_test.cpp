@@ -398,7 +398,10 @@ TEST(GlSystemsTest, EveryComponentTypeLivesAndDiesInAWindowedWorld) {
                                       if (!RegisterWindowedSystems(world, options, why))
                                           throw std::runtime_error(why);
                                   },
-                                  [](World& world) { return world.FindSystem<GlRenderer>()->MeshCount(); }};
+                                  [](World& world) {
+                                      const GlRenderer& renderer = *world.FindSystem<GlRenderer>();
+                                      return renderer.MeshCount() + renderer.TextureCount();
+                                  }};
     EXPECT_THAT(ResourceRuleViolations(StartupComponentTypes(), windowed), ::testing::IsEmpty());
 }
 

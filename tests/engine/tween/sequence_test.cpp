@@ -13,7 +13,7 @@ protected:
     Tween Of(std::size_t which, float to, double duration) {
         return TweenFloat(
                    world, [] { return 0.0f; }, [this, which](float v) { values[which] = v; }, to, duration)
-            .SetEase(Ease::Linear);
+            .SetEase(EaseType::Linear);
     }
 
     std::vector<float> values = std::vector<float>(3, 0.0f);

@@ -106,7 +106,7 @@ TEST_F(TargetTweensTest, PlacementsHalfWay) {
     };
     for (const Case& c : cases) {
         GameObject& child = Child();
-        c.start(child).SetEase(Ease::Linear);
+        c.start(child).SetEase(EaseType::Linear);
         Frames(2, 0.25);
         EXPECT_TRUE(c.halfWay(child)) << c.name;
         world.Destroy(*child.Parent());
@@ -115,7 +115,7 @@ TEST_F(TargetTweensTest, PlacementsHalfWay) {
 
 TEST_F(TargetTweensTest, EulerAnglesPastATurnSpinThatManyTimes) {
     GameObject& wheel = Build("Wheel", [](GameObject&) {});
-    RotateEulerTo(wheel, {0, 4 * kPi, 0}, 1.0, Space::Local).SetEase(Ease::Linear);
+    RotateEulerTo(wheel, {0, 4 * kPi, 0}, 1.0, Space::Local).SetEase(EaseType::Linear);
     for (int eighth = 1; eighth <= 8; ++eighth) {
         world.Step(0.125);
         EXPECT_TRUE(SameTurn(wheel.LocalRotation(), glm::angleAxis(eighth * kPi / 2, kUp))) << eighth;
@@ -178,14 +178,14 @@ TEST_F(TargetTweensTest, MaterialColourAudioAndCamera) {
     });
     Build("Camera", [&](GameObject& o) { camera = &o.AddComponent<VirtualCamera>(); });
     renderer->SetColor(0, {0, 0, 0, 1});
-    MaterialColorTo(*renderer, 0, {1, 0.5f, 0, 0}, 1.0).SetEase(Ease::Linear);
+    MaterialColorTo(*renderer, 0, {1, 0.5f, 0, 0}, 1.0).SetEase(EaseType::Linear);
     MaterialGradient(*renderer, 0, Gradient({{0, {0, 0, 0, 1}}, {1, {0, 0, 1, 1}}}), 1.0, "_emission")
-        .SetEase(Ease::Linear);
+        .SetEase(EaseType::Linear);
     source->SetVolume(1.0f);
-    VolumeTo(*source, 0.0f, 1.0).SetEase(Ease::Linear);
-    PitchTo(*source, 2.0f, 1.0).SetEase(Ease::Linear);
+    VolumeTo(*source, 0.0f, 1.0).SetEase(EaseType::Linear);
+    PitchTo(*source, 2.0f, 1.0).SetEase(EaseType::Linear);
     const glm::quat turned = glm::angleAxis(kPi / 2, kUp);
-    CameraPoseTo(*camera, ToPose({0, 4, 0}, turned), 40.0f, 1.0).SetEase(Ease::Linear);
+    CameraPoseTo(*camera, ToPose({0, 4, 0}, turned), 40.0f, 1.0).SetEase(EaseType::Linear);
     Frames(2, 0.25);
     EXPECT_EQ(renderer->EffectiveMaterial(0).color, (Color{0.5f, 0.25f, 0, 0.5f}));
     EXPECT_EQ(renderer->EffectiveMaterial(0).emission, (Color{0, 0, 0.5f, 1}));

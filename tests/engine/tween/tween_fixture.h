@@ -28,7 +28,7 @@ protected:
         value = from;
         return TweenFloat(
                    world, [this] { return value; }, [this](float v) { value = v; }, to, duration)
-            .SetEase(Ease::Linear);
+            .SetEase(EaseType::Linear);
     }
 
     void Frames(int count, double seconds) {

@@ -170,7 +170,7 @@ TEST_F(TweenTest, CallbacksMayKillAndStartTweens) {
             startedOne = true;
             TweenFloat(
                 world, [] { return 0.0f; }, [&](float v) { started = v; }, 4.0f, 1.0)
-                .SetEase(Ease::Linear);
+                .SetEase(EaseType::Linear);
         });
     world.Step(0.25);
     EXPECT_EQ(calls, (std::vector<std::string>{"victim", "killer"}));

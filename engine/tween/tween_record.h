@@ -20,7 +20,7 @@
 namespace rl {
 
 class Scene;
-struct TweenData;
+struct TweenRecord;
 
 using TweenHandle = Handle<struct TweenTag>;
 
@@ -42,10 +42,10 @@ struct TweenOps {
     const char* name; // for messages: "MoveTo"
     // Reads the start values into `from` as the tween starts (after its delay); false when they
     // are unusable (a getter that gave NaN), which drops the tween with an error.
-    bool (*capture)(TweenData& tween);
+    bool (*capture)(TweenRecord& tween);
     // Writes the value `amount` of the way from `from` to `to`: the eased progress, plus the loop's
     // number for incremental loops. `elapsed` is the time since the start, for spins and shakes.
-    void (*apply)(TweenData& tween, float amount, double elapsed);
+    void (*apply)(TweenRecord& tween, float amount, double elapsed);
 };
 
 // Something a sequence runs at its time: a tween, or a callback.
@@ -55,7 +55,7 @@ struct SequenceItem {
     std::function<void()> callback;
 };
 
-struct TweenData {
+struct TweenRecord {
     const TweenOps* ops = nullptr; // null: no value of its own (a delayed call, a wait, a sequence)
     bool isSequence = false;
     bool endless = false; // a spin: runs until killed, by its elapsed time, with no progress or loops
@@ -109,21 +109,21 @@ struct TweenData {
 };
 
 // The value `amount` of the way from `from` to `to` (beyond them outside 0..1).
-inline glm::vec4 MixVector(const TweenData& tween, float amount) {
+inline glm::vec4 MixVector(const TweenRecord& tween, float amount) {
     return tween.from.vector + (tween.to.vector - tween.from.vector) * amount;
 }
-inline float MixScalar(const TweenData& tween, float amount) {
+inline float MixScalar(const TweenRecord& tween, float amount) {
     return tween.from.scalar + (tween.to.scalar - tween.from.scalar) * amount;
 }
 
 // Its target and the object it is linked to, where it has them, are still there.
-inline bool TargetsAlive(const TweenData& tween) {
+inline bool TargetsAlive(const TweenRecord& tween) {
     return (tween.targetId.IsNull() || object_table::IsAlive(tween.targetId)) &&
            (tween.link.IsNull() || object_table::IsAlive(tween.link));
 }
 
 // For messages: the target while it lives.
-inline const Object* About(const TweenData& tween) {
+inline const Object* About(const TweenRecord& tween) {
     return tween.target && object_table::IsAlive(tween.targetId) ? tween.target : nullptr;
 }
 

@@ -1,0 +1,66 @@
+#pragma once
+// The UI pass of a frame as plain data: quads in screen pixels, each with its texture, colour,
+// texture coordinates, clip rectangle and effects, in drawing order (the first is drawn first, the
+// last on top). The UI module builds it in OnRenderUi (engine/ui) and hands it to the renderer,
+// which draws it over the 3D pass with alpha blending; the headless renderer only keeps it.
+
+#include "engine/assets/import/image_import.h"
+#include "engine/core/object.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <vector>
+
+namespace rl {
+
+// The picture a quad samples; none when `image` is null (the quad is its colour only). A texture
+// that changes while its owner lives (a font's glyph atlas that grows) raises `revision`, so that a
+// renderer uploads it again; one whose owner has gone is dropped by the renderer.
+struct UiTexture {
+    ObjectId owner;
+    const ImageData* image = nullptr;
+    uint64_t revision = 0;
+
+    friend bool operator==(const UiTexture& a, const UiTexture& b) {
+        return a.owner == b.owner && a.image == b.image && a.revision == b.revision;
+    }
+};
+
+// What a quad's pixels go through after the texture and the colour.
+struct UiEffects {
+    float greyscale = 0.0f; // 0 the colours as they are, 1 their luminance only
+    // A bright band sweeping across the quad: its strength (0 none, 1 up to white), where its middle
+    // is across the quad's texture coordinates (0 the left edge, 1 the right one) and its width.
+    float shineStrength = 0.0f;
+    float shinePosition = 0.5f;
+    float shineWidth = 0.25f;
+
+    friend bool operator==(const UiEffects&, const UiEffects&) = default;
+};
+
+struct UiQuad {
+    // Screen pixels from the window's top-left, y down, in order around the quad (drawn as the
+    // triangles 0-1-2 and 0-2-3); a triangle repeats its last corner.
+    std::array<glm::vec2, 4> corners{};
+    // Texture coordinates of the corners: (0, 0) the image's top-left, (1, 1) its bottom-right.
+    std::array<glm::vec2, 4> uvs{};
+    glm::vec4 color{1.0f}; // straight alpha, times the texture's
+    UiTexture texture;
+    // Pixels outside it are not drawn: min x, min y, max x, max y in screen pixels.
+    glm::vec4 clip{-1e9f, -1e9f, 1e9f, 1e9f};
+    UiEffects effects;
+};
+
+struct UiDrawList {
+    float screenWidth = 0.0f; // the pixels the corners are in (the window's size)
+    float screenHeight = 0.0f;
+    std::vector<UiQuad> quads;
+};
+
+// The draw calls a GPU renderer makes of the list: one a run of quads with the same texture (the
+// order must stay, so runs are not merged).
+std::size_t UiBatchCount(const UiDrawList& list);
+
+} // namespace rl

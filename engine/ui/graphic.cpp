@@ -1,0 +1,67 @@
+#include "engine/ui/graphic.h"
+
+#include "engine/scene/game_object.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_system.h"
+
+namespace rl::ui {
+
+float GraphicPainter::PixelsPerUnit() const {
+    const std::optional<glm::vec2> a = _canvas.CanvasToScreen(_localToCanvas.Apply(_localRect.min));
+    const std::optional<glm::vec2> b =
+        _canvas.CanvasToScreen(_localToCanvas.Apply({_localRect.min.x, _localRect.min.y + 1.0f}));
+    return a && b ? glm::distance(*a, *b) : 0.0f;
+}
+
+void GraphicPainter::AddQuad(const std::array<glm::vec2, 4>& corners, const std::array<glm::vec2, 4>& uvs,
+                             Color color, const UiTexture& texture, const UiEffects& effects) {
+    UiQuad quad;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const std::optional<glm::vec2> screen = _canvas.CanvasToScreen(_localToCanvas.Apply(corners[i]));
+        if (!screen) return;
+        quad.corners[i] = *screen;
+    }
+    quad.uvs = uvs;
+    quad.color = {color.r, color.g, color.b, color.a * _alpha};
+    quad.texture = texture;
+    quad.clip = _clip;
+    quad.effects = effects;
+    _out.push_back(quad);
+}
+
+void GraphicPainter::AddRect(const Rect& rect, glm::vec2 uvBottomLeft, glm::vec2 uvTopRight, Color color,
+                             const UiTexture& texture, const UiEffects& effects) {
+    AddQuad({rect.min, glm::vec2(rect.max.x, rect.min.y), rect.max, glm::vec2(rect.min.x, rect.max.y)},
+            {uvBottomLeft, glm::vec2(uvTopRight.x, uvBottomLeft.y), uvTopRight,
+             glm::vec2(uvBottomLeft.x, uvTopRight.y)},
+            color, texture, effects);
+}
+
+void Graphic::SetRaycastTarget(bool target) {
+    _raycastTarget = target;
+    // What can be hit is gathered at each layout.
+    if (UiSystem* system = FindUiSystem(*this)) system->MarkLayoutDirty();
+}
+
+Color Graphic::DrawnColor() const {
+    return {_color.r * _tint.r, _color.g * _tint.g, _color.b * _tint.b, _color.a * _tint.a};
+}
+
+RectTransform* Graphic::GetRectTransform() const {
+    return GetGameObject().GetComponent<RectTransform>();
+}
+
+void Graphic::OnEnable() {
+    if (UiSystem* system = FindUiSystem(*this)) system->MarkStructureDirty();
+}
+
+void Graphic::OnDisable() {
+    if (UiSystem* system = FindUiSystem(*this)) system->MarkStructureDirty();
+}
+
+void Graphic::Reflect(TypeBuilder<Graphic>& t) {
+    t.Base<Component>().Field("_color", &Graphic::_color).Field("_raycastTarget", &Graphic::_raycastTarget);
+}
+
+} // namespace rl::ui
