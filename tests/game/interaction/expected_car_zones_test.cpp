@@ -158,7 +158,9 @@ TEST_F(ExpectedCarZoneTest, EachStepInsideHelpsTheExpectedTypeAndHindersTheOther
         Frame();
         EXPECT_EQ(BodyPart().forces.size(), pushes) << "nothing once the vehicle has left";
         EXPECT_FALSE(zone.Inside());
-        if (c.surface) EXPECT_EQ(mud->Material().DynamicFriction(), c.surface->DynamicFriction());
+        if (c.surface) {
+            EXPECT_EQ(mud->Material().DynamicFriction(), c.surface->DynamicFriction()) << "kept after leaving";
+        }
         world.Destroy(zone.GetGameObject());
         Frame();
     }
