@@ -26,15 +26,19 @@ CarSwitch& ExpectedCarZone::Switch() const {
 }
 
 void ExpectedCarZone::OnEnable() {
+    // Throws naming the type when no switch was injected; such a zone is not counted.
+    CarSwitch& carSwitch = *_carSwitch;
+    carSwitch.ActiveCarChanged().Add(ChangedHandler::Bind<&ExpectedCarZone::OnActiveCarChanged>(*this));
     _subscribedTo = _carSwitch;
-    _subscribedTo->ActiveCarChanged().Add(ChangedHandler::Bind<&ExpectedCarZone::OnActiveCarChanged>(*this));
+    _counted = true;
     ++_count;
 }
 
 void ExpectedCarZone::OnDisable() {
-    --_count;
     // Contacts end without an exit while the zone is off: what it kept is stale.
     _inside.clear();
+    if (_counted) --_count;
+    _counted = false;
     if (CarSwitch* carSwitch = _subscribedTo.Get()) {
         carSwitch->ActiveCarChanged().Remove(
             ChangedHandler::Bind<&ExpectedCarZone::OnActiveCarChanged>(*this));

@@ -60,6 +60,7 @@ private:
     Ref<CarConfig> _expectedCar;
     Ref<CarSwitch> _carSwitch;
     Ref<CarSwitch> _subscribedTo;
+    bool _counted = false;
     std::vector<Ref<Collider>> _inside;
     static inline int _count = 0;
 };

@@ -16,7 +16,9 @@
 #include "game/levels/global_level_result_event_trigger.h"
 #include "game/levels/level_finish_trigger.h"
 #include "game/levels/lose_zone_base.h"
+#include "game/levels/on_lost_ignore_collision_between_layers.h"
 #include "tests/game/levels/level_loader_fixture.h"
+#include "tests/support/log_capture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -287,15 +289,23 @@ TEST_F(LevelOutcomeTest, ASolidHazardAsksTheBodysTagAndATriggerTheCollidersOwn) 
     EXPECT_THAT(log, ElementsAre("lost"));
 }
 
-TEST_F(LevelOutcomeTest, ALossPartsTheLayersForItsAttemptOnlyAndTwoLossesDoNoHarm) {
+TEST_F(LevelOutcomeTest, ALossPartsTheLayersForItsAttemptOnlyAndNeitherTwoLossesNorAMisnamedLayerDoHarm) {
     const int vehicle = Physics::NameToLayer("Vehicle");
     const int ground = Physics::NameToLayer("Ground");
     const int debris = Physics::NameToLayer("Debris");
     ASSERT_FALSE(Physics::GetIgnoreLayerCollision(vehicle, ground));
+    LogCapture capture;
+    world.CreateHierarchy(*world.ActiveScene(), "Misnamed", [](GameObject& object) {
+        object.AddComponent<OnLost_IgnoreCollisionBetweenLayers>([](auto& made) {
+            SetDesignerField(made, "_layerName1", std::string("Vehicle"));
+            SetDesignerField(made, "_layerName2", std::string("Grund"));
+        });
+    });
+    EXPECT_TRUE(capture.Contains("/_layerName2: no physics layer is named \"Grund\""));
     Put(0, Pit);
     Put(1, Pit);
     Frame();
-    ASSERT_THAT(log, ElementsAre("lost", "lost"));
+    ASSERT_THAT(log, ElementsAre("lost", "lost")) << "a misnamed reactor keeps no one from hearing it";
     EXPECT_TRUE(Physics::GetIgnoreLayerCollision(vehicle, ground));
     Retry();
     Frame();
