@@ -302,10 +302,14 @@ TEST_F(LevelOutcomeTest, ALossPartsTheLayersForItsAttemptOnlyAndNeitherTwoLosses
         });
     });
     EXPECT_TRUE(capture.Contains("/_layerName2: no physics layer is named \"Grund\""));
+    int heardLater = 0; // by a listener after the misnamed reactor
+    GameEvents::Lost.Subscribe({&heardLater, &capture, [&] { ++heardLater; }});
     Put(0, Pit);
     Put(1, Pit);
     Frame();
-    ASSERT_THAT(log, ElementsAre("lost", "lost")) << "a misnamed reactor keeps no one from hearing it";
+    GameEvents::Lost.Unsubscribe({&heardLater, &capture, {}});
+    ASSERT_THAT(log, ElementsAre("lost", "lost"));
+    EXPECT_EQ(heardLater, 2) << "a misnamed reactor keeps no one from hearing of the loss";
     EXPECT_TRUE(Physics::GetIgnoreLayerCollision(vehicle, ground));
     Retry();
     Frame();
