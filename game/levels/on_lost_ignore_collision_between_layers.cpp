@@ -50,6 +50,10 @@ void OnLost_IgnoreCollisionBetweenLayers::CheckLoaded(std::vector<ContentProblem
 
 void OnLost_IgnoreCollisionBetweenLayers::Awake() {
     Physics::SetCollisionMatrix(DesignerMatrix(GetWorld()));
+    const int layer1 = LayerNamed(_layerName1, "_layerName1", DisplayName());
+    const int layer2 = LayerNamed(_layerName2, "_layerName2", DisplayName());
+    _layer1 = layer1;
+    _layer2 = layer2;
 }
 
 void OnLost_IgnoreCollisionBetweenLayers::OnEnable() {
@@ -61,8 +65,7 @@ void OnLost_IgnoreCollisionBetweenLayers::OnDisable() {
 }
 
 void OnLost_IgnoreCollisionBetweenLayers::OnLost() {
-    Physics::IgnoreLayerCollision(LayerNamed(_layerName1, "_layerName1", DisplayName()),
-                                  LayerNamed(_layerName2, "_layerName2", DisplayName()));
+    if (_layer1 >= 0 && _layer2 >= 0) Physics::IgnoreLayerCollision(_layer1, _layer2);
 }
 
 } // namespace rl
