@@ -31,6 +31,11 @@ protected:
         expectation->Changed().Add({this, &slip, [this] { ++expectationChanges; }});
         PlaceCar(kOutside);
     }
+    // The world outlives this part of the fixture, and its teardown may still raise the events.
+    ~ExpectedCarZoneTest() override {
+        carSwitch->ActiveCarChanged().Remove({this, &grip, {}});
+        expectation->Changed().Remove({this, &slip, {}});
+    }
 
     PhysicsMaterial& LoadMaterial(const std::string& path) {
         std::vector<ContentError> errors;
@@ -159,7 +164,8 @@ TEST_F(ExpectedCarZoneTest, EachStepInsideHelpsTheExpectedTypeAndHindersTheOther
         EXPECT_EQ(BodyPart().forces.size(), pushes) << "nothing once the vehicle has left";
         EXPECT_FALSE(zone.Inside());
         if (c.surface) {
-            EXPECT_EQ(mud->Material().DynamicFriction(), c.surface->DynamicFriction()) << "kept after leaving";
+            EXPECT_EQ(mud->Material().DynamicFriction(), c.surface->DynamicFriction())
+                << "kept after leaving";
         }
         world.Destroy(zone.GetGameObject());
         Frame();
