@@ -4,6 +4,7 @@
 #include "game/frame/entities/register_entity_types.h"
 #include "game/frame/register_frame_types.h"
 #include "game/frame/startup/register_startup_types.h"
+#include "game/interaction/register_interaction_types.h"
 #include "game/levels/register_level_types.h"
 #include "game/persistence/model_container_types.h"
 #include "game/screens/register_screen_types.h"
@@ -23,6 +24,7 @@ void RegisterGameTypes() {
     RegisterVehicleTypes();
     RegisterStoreTypes();
     RegisterDrivingTypes();
+    RegisterInteractionTypes();
     RegisterStartupTypes();
 }
 

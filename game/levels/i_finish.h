@@ -3,9 +3,13 @@
 
 namespace rl {
 
+class GameObject;
+
 class IFinish {
 public:
     virtual ~IFinish() = default;
+    // Where the finish line stands (the finish particles and the camera aim at it).
+    virtual GameObject& Transform() const = 0;
 };
 
 } // namespace rl

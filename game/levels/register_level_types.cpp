@@ -2,13 +2,20 @@
 
 #include "engine/assets/value_reader.h"
 #include "game/levels/checkpoint_trigger.h"
+#include "game/levels/finish_base.h"
+#include "game/levels/finish_block.h"
+#include "game/levels/global_level_result_event_trigger.h"
 #include "game/levels/level_activation_fsa_trigger.h"
 #include "game/levels/level_activation_surface.h"
+#include "game/levels/level_finish_trigger.h"
 #include "game/levels/level_loader.h"
 #include "game/levels/level_sequence.h"
 #include "game/levels/level_template_cache.h"
 #include "game/levels/level_track.h"
 #include "game/levels/level_type.h"
+#include "game/levels/lose_zone_base.h"
+#include "game/levels/on_global_event_reload_level.h"
+#include "game/levels/on_lost_ignore_collision_between_layers.h"
 #include "game/levels/player_camera_data.h"
 #include "game/levels/prefs_level_progress.h"
 #include "game/levels/revival_manager.h"
@@ -35,6 +42,18 @@ void RegisterLevelTypes() {
                    {StructMemberOf("Parent", &TrackData::Parent), StructMemberOf("Car", &TrackData::Car)});
     DefineType<LevelLoader>("LevelLoader");
     DefineType<LevelActivationSurface>("LevelActivationSurface");
+
+    DefineType<FinishBlock>("FinishBlock").Constructor<>();
+    DefineInterface<IFinish>("IFinish");
+    DefineType<FinishBase>("FinishBase");
+    DefineType<LevelFinishTrigger>("LevelFinishTrigger");
+    DefineType<GlobalLevelResultEventTrigger>("GlobalLevelResultEventTrigger");
+    DefineType<OnGlobalEvent_ReloadLevel>("OnGlobalEvent_ReloadLevel");
+    DefineType<LoseZoneBase>("LoseZoneBase");
+    DefineType<LoseTrigger_OnEnter>("LoseTrigger_OnEnter");
+    DefineType<LoseTrigger_OnStay>("LoseTrigger_OnStay");
+    DefineType<LoseOnCollision>("LoseOnCollision");
+    DefineType<OnLost_IgnoreCollisionBetweenLayers>("OnLost_IgnoreCollisionBetweenLayers");
     DefineType<LevelActivationFsaTrigger>("LevelActivationFsaTrigger");
 }
 

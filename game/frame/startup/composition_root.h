@@ -4,6 +4,7 @@
 // global resolution asks it first. Each service is registered here as its part of the game lands.
 
 #include "game/frame/dependency_container_base.h"
+#include "game/levels/finish_block.h"
 
 namespace rl {
 
@@ -12,7 +13,7 @@ public:
     static void Reflect(TypeBuilder<CompositionRoot>& t) { t.Base<DependencyContainerBase>(); }
 
 protected:
-    void ComposeDependencies(ContainerBuilder&) override {}
+    void ComposeDependencies(ContainerBuilder& builder) override { builder.Register<FinishBlock>(); }
 };
 
 } // namespace rl

@@ -74,11 +74,19 @@ public:
     HeightChangedEvent changed;
 };
 
+// A zone of no kind: it only tells the slot's expectation, as every zone does.
+class MarkerZone final : public ExpectedCarZone {
+protected:
+    void OnExpected() override {}
+    void OnUnexpected() override {}
+};
+
 inline void DefineCarSwitchTestTypes() {
     static const bool once = [] {
         DefineType<FakeBody>("SwitchTest.FakeBody").Base<Component>().Implements<ICompositeRigidbody>();
         DefineType<FakeWheels>("SwitchTest.FakeWheels").Base<Component>().Implements<ICarWheels>();
         DefineType<FakeHeight>("SwitchTest.FakeHeight").Base<Component>().Implements<IHeightController>();
+        DefineType<MarkerZone>("SwitchTest.MarkerZone").Base<ExpectedCarZone>();
         return true;
     }();
     (void)once;
@@ -166,6 +174,16 @@ protected:
             {this, &noRoom,
              [this](CarSwitch&, const NoValidLocationArgs& args) { noRoom.push_back(args.reason); }});
         carSwitch->ActiveCarChanged().Add({this, &changes, [this] { ++changes; }});
+    }
+
+    // A zone on `object` expecting type `type`, listed by hand: switched off, it keeps no
+    // colliders and so does not drop the listing when a tap replaces the body.
+    ExpectedCarZone& AddZone(GameObject& object, int type) {
+        return object.AddComponent<MarkerZone>([&](MarkerZone& made) {
+            SetDesignerField(made, "_expectedCar", list->CarConfigs()[type]);
+            made.Construct(RefTo(*carSwitch));
+            made.SetEnabled(false);
+        });
     }
 
     // The current body's root name ("c-0": type C, skin 0).

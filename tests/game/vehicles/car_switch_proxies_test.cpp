@@ -152,11 +152,8 @@ TEST_F(CarSwitchProxiesTest, TheLastEnteredZoneThatStillExistsSaysWhichTypeIsExp
     expectation->Changed().Add({this, &changed, [&] { ++changed; }});
     ExpectedCarZone* zones[2] = {};
     for (int i = 0; i < 2; ++i)
-        world.CreateHierarchy(*world.ActiveScene(), "Zone", [&](GameObject& object) {
-            zones[i] = &object.AddComponent<ExpectedCarZone>([&](ExpectedCarZone& made) {
-                SetDesignerField(made, "_expectedCar", list->CarConfigs()[2 * i]);
-            });
-        });
+        world.CreateHierarchy(*world.ActiveScene(), "Zone",
+                              [&](GameObject& object) { zones[i] = &AddZone(object, 2 * i); });
     const CarConfig* car = nullptr;
     ExpectedCarZone* zone = nullptr;
     EXPECT_FALSE(expectation->TryGetExpectedCar(car));

@@ -56,10 +56,7 @@ TEST_F(CarSwitchTest, ATapGoesToTheExpectedOrTheNextOwnedTypeInListOrder) {
             storage->MakeOwned(&Type(type));
         world.CreateHierarchy(*world.ActiveScene(), "Zone", [&](GameObject& object) {
             if (c.expected < 0) return;
-            auto& zone = object.AddComponent<ExpectedCarZone>([&](ExpectedCarZone& made) {
-                SetDesignerField(made, "_expectedCar", list->CarConfigs()[c.expected]);
-            });
-            expectation->Expect(zone);
+            expectation->Expect(AddZone(object, c.expected));
         });
         ASSERT_EQ(Current(), "a-0");
         for (const std::string& next : c.afterEachTap) {
@@ -74,10 +71,8 @@ TEST_F(CarSwitchTest, ATapGoesToTheExpectedOrTheNextOwnedTypeInListOrder) {
 
 TEST_F(CarSwitchTest, AnExpectedTypeThePlayerDoesNotOwnLeavesTheBodyAndSaysWhy) {
     storage->MakeOwned(&Type(1));
-    world.CreateHierarchy(*world.ActiveScene(), "Zone", [&](GameObject& object) {
-        expectation->Expect(object.AddComponent<ExpectedCarZone>(
-            [&](ExpectedCarZone& made) { SetDesignerField(made, "_expectedCar", list->CarConfigs()[2]); }));
-    });
+    world.CreateHierarchy(*world.ActiveScene(), "Zone",
+                          [&](GameObject& object) { expectation->Expect(AddZone(object, 2)); });
     const ObjectId first = CurrentObject().Id();
     carSwitch->TryActivateNext();
     carSwitch->TryActivateNext();

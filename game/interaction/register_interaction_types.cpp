@@ -1,0 +1,15 @@
+#include "game/interaction/register_interaction_types.h"
+
+#include "game/interaction/inclined_expected_car_zone.h"
+#include "game/interaction/mud_expected_car_zone.h"
+#include "game/interaction/shift_tutorial.h"
+
+namespace rl {
+
+void RegisterInteractionTypes() {
+    DefineType<InclinedExpectedCarZone>("InclinedExpectedCarZone");
+    DefineType<MudExpectedCarZone>("MudExpectedCarZone");
+    DefineType<ShiftTutorial>("ShiftTutorial");
+}
+
+} // namespace rl
