@@ -55,7 +55,6 @@ public:
     // every second of frames (and when the writer goes), so that a machine that dies loses at
     // most that. RecordingError naming the file and the frame when it cannot be written.
     void Append(const RecordedFrame& frame);
-    const std::filesystem::path& Path() const { return _path; }
 
 private:
     std::filesystem::path _path;

@@ -11,7 +11,6 @@ void InputRecorder::OnFrameEnd(World& world) {
     try {
         _writer->Append({world.Time().unscaledDeltaTime, world.LoadsFinishedAtFrameStart(),
                          input ? input->State() : InputState{}});
-        ++_frames;
     } catch (const RecordingError& e) {
         _failed = true;
         log::Error(nullptr, "The recording stops: {}", e.what());

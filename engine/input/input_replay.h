@@ -30,11 +30,9 @@ public:
     void OnFrameEnd(World& world) override;
 
     bool Failed() const { return _failed; }
-    std::size_t FramesWritten() const { return _frames; }
 
 private:
     std::unique_ptr<RecordingWriter> _writer;
-    std::size_t _frames = 0;
     bool _failed = false;
 };
 
@@ -50,8 +48,6 @@ public:
 
     // Runs the next recorded frame on `world`; false, running none, once they are all played.
     bool Step(World& world);
-    std::size_t FramesPlayed() const { return _next; }
-    std::size_t FrameCount() const { return _recording.frames.size(); }
 
 private:
     Recording _recording;
