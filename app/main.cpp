@@ -1,6 +1,7 @@
 // ridgeline: the game, and the small tools that inspect and repair its files.
 //
 //     ridgeline [--data-dir DIR] [--content DIR] [--headless | --gles] [--frames N] [--screenshot FILE]
+//               [--record FILE | --replay FILE]
 //     ridgeline --validate DIR
 //     ridgeline --version
 //     ridgeline [--data-dir DIR] kv list | get KEY | set KEY VALUE [--int|--float|--string] | delete KEY
@@ -48,6 +49,7 @@ int Run(int argc, char** argv) {
     bool gles = false;
     int frames = 600;
     std::string screenshot;
+    std::string record, replay;
     app.add_option("--data-dir", dataDir, "Folder of saves and settings")
         ->check(kNotEmpty)
         ->capture_default_str();
@@ -68,6 +70,13 @@ int Run(int argc, char** argv) {
         ->check(kNotEmpty)
         ->needs(framesOption)
         ->excludes(headlessFlag);
+    CLI::Option* recordOption =
+        app.add_option("--record", record, "Write every frame's delta and input into FILE as the run goes")
+            ->check(kNotEmpty);
+    app.add_option("--replay", replay,
+                   "Play the frames recorded in FILE instead of the clock and the devices, until they end")
+        ->check(kNotEmpty)
+        ->excludes(recordOption);
 
     rl::KvCommand kv;
     CLI::App* kvApp = app.add_subcommand("kv", "Inspect and repair the key-value store");
@@ -129,9 +138,12 @@ int Run(int argc, char** argv) {
         if (!installed) return kFailed; // it said where it looked
         contentDir = installed->string();
     }
-    if (headless) return rl::PlayHeadless({dataDir, contentDir, frames});
-    return rl::PlayWindowed(
-        {dataDir, contentDir, framesOption->count() != 0 ? frames : -1, gles, screenshot});
+    rl::PlayOptions play{dataDir, contentDir, frames, gles, screenshot};
+    play.record = record;
+    play.replay = replay;
+    // A replay runs until its frames end unless told otherwise; so does the window.
+    if (framesOption->count() == 0 && (!headless || !replay.empty())) play.frames = -1;
+    return headless ? rl::PlayHeadless(play) : rl::PlayWindowed(play);
 }
 
 } // namespace

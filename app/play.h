@@ -3,8 +3,11 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 
 namespace rl {
+
+class World;
 
 struct PlayOptions {
     std::filesystem::path dataDir;
@@ -14,12 +17,27 @@ struct PlayOptions {
     std::filesystem::path screenshot{}; // in the window: the last of the frames, as a PNG file
     // When the run was asked for, for the log's "s after launch" of the first frame and the game scene.
     std::chrono::steady_clock::time_point launched = std::chrono::steady_clock::now();
+    // Every frame's delta and input into this file as the run goes (docs/recording.md).
+    std::filesystem::path record{};
+    // The frames of this recording instead of the clock and the devices, until they end (or
+    // `frames` have run, when that is not negative); not with `record`.
+    std::filesystem::path replay{};
+    // For tests and bots: called before each frame with the world and the frame's number (from 0),
+    // then once with the world after the last frame, before the run's end tears it down.
+    std::function<void(World&, int frame)> beforeFrame{};
+    std::function<void(World&)> afterFrames{};
 };
 
 // Starts in the start-up scene and runs `frames` frames headless; 0 when the game scene was
 // reached and the run ended cleanly, else 1. A start that cannot go on (the content does not load)
 // is logged as errors and answered at once, without waiting out the frames. The run's log also goes
 // to the data folder's ridgeline.log (log::FileLog); no other command writes one.
+//
+// With `record`, a file that cannot be made ends the run at once with 1, and one that cannot be
+// written to later stops the recording, logged, and the run answers 1 at its end. With `replay`, a
+// file that cannot be read, is cut short, damaged or of another version is one error naming it
+// and where, and the run answers 1 without a frame; one made by another version of the game is
+// played after a warning. The replay's frames run back to back, not paced.
 int PlayHeadless(const PlayOptions& options);
 
 // The same in the window, frames as fast as the display shows them (vsync), until the window is

@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/device_systems.h"
 #include "engine/input/desktop_browser.h"
+#include "engine/input/input_replay.h"
 #include "engine/input/input_system.h"
 #include "engine/physics/bullet_physics.h"
 #include "engine/render/gl_renderer.h"
@@ -22,16 +23,21 @@
 
 namespace rl {
 
-GlRenderer* RegisterWindowedSystems(World& world, const WindowOptions& options, std::string& error) {
+GlRenderer* RegisterWindowedSystems(World& world, const WindowOptions& options, std::string& error,
+                                    std::unique_ptr<ReplayInput> replay) {
     std::unique_ptr<WindowSystem> window = WindowSystem::Open(options, error);
     if (!window) return nullptr;
     std::unique_ptr<GlRenderer> renderer = GlRenderer::Create(*window, {}, error);
     if (!renderer) return nullptr;
     WindowSystem& addedWindow = world.AddSystem(std::move(window));
     // Right after the window, whose events of the frame it then turns into the frame's state.
-    InputOptions input;
-    input.gamepads = true;
-    addedWindow.HandEventsTo(&world.AddSystem(std::make_unique<InputSystem>(input)));
+    if (replay) {
+        world.AddSystem(std::move(replay));
+    } else {
+        InputOptions input;
+        input.gamepads = true;
+        addedWindow.HandEventsTo(&world.AddSystem(std::make_unique<InputSystem>(input)));
+    }
     world.AddSystem(std::make_unique<BulletPhysics>());
     GlRenderer& added = world.AddSystem(std::move(renderer));
     RegisterDeviceSystems(world);

@@ -53,9 +53,11 @@ LoadHandle<const Template*> LoadTemplateAsync(World& world, const std::string& p
 }
 
 ScenePreparation PrepareSceneFile(Content& content, std::string path) {
-    return [&content, path = std::move(path)](LoadProgress& progress) -> SceneBuilder {
-        auto parsed = std::make_shared<std::vector<ParsedContent>>(
-            ParseWithDependencies(content.Root(), path, progress));
+    // The worker part takes the folder by value: the world lets its content go before it joins the
+    // worker, so a run that ends while a scene is being read must leave that read nothing to lose.
+    return [&content, root = content.Root(), path = std::move(path)](LoadProgress& progress) -> SceneBuilder {
+        auto parsed =
+            std::make_shared<std::vector<ParsedContent>>(ParseWithDependencies(root, path, progress));
         return
             [&content, path, parsed](Scene& scene) { content.BuildScene(path, std::move(*parsed), scene); };
     };

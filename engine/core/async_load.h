@@ -192,8 +192,12 @@ public:
                     [](detail::WorkOutput<Work>&& made) { return std::move(made); });
     }
 
-    // Finishes the loads whose worker part is over; the world calls it at the start of a frame.
-    void FinishCompleted() { _worker.FinishCompleted(); }
+    // Finishes the loads whose worker part is over, answering how many; the world calls it at the
+    // start of a frame.
+    std::size_t FinishCompleted() { return _worker.FinishCompleted(); }
+    // Finishes exactly `count` loads, waiting for the worker (Worker::FinishExactly): a replayed
+    // frame's. False when fewer are under way.
+    bool FinishExactly(std::size_t count) { return _worker.FinishExactly(count); }
 
 private:
     template <class, class, class>

@@ -61,7 +61,7 @@ void Worker::Loop() {
     }
 }
 
-void Worker::FinishCompleted() {
+std::size_t Worker::FinishCompleted() {
     RequireMainThread("FinishCompleted");
     // One at a time, under the lock: a finisher may Wait for another job that ran, which must
     // still find it in the list. Jobs that run meanwhile wait for the next call.
@@ -74,12 +74,29 @@ void Worker::FinishCompleted() {
         std::shared_ptr<WorkerJob> job;
         {
             std::lock_guard lock(_mutex);
-            if (_ran.empty()) return;
+            if (_ran.empty()) return i;
             job = std::move(_ran.front());
             _ran.pop_front();
         }
         job->Finish();
     }
+    return count;
+}
+
+bool Worker::FinishExactly(std::size_t count) {
+    RequireMainThread("FinishExactly");
+    for (std::size_t i = 0; i < count; ++i) {
+        std::shared_ptr<WorkerJob> job;
+        {
+            std::unique_lock lock(_mutex);
+            _jobRan.wait(lock, [this] { return !_ran.empty() || (_queue.empty() && !_running); });
+            if (_ran.empty()) return false;
+            job = std::move(_ran.front());
+            _ran.pop_front();
+        }
+        job->Finish();
+    }
+    return true;
 }
 
 void Worker::Wait(const WorkerJob& job) {

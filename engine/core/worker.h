@@ -10,6 +10,7 @@
 // let finish (the thread is joined) and no job is finished any more.
 
 #include <condition_variable>
+#include <cstddef>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -37,8 +38,13 @@ public:
     Worker& operator=(const Worker&) = delete;
 
     void Post(std::shared_ptr<WorkerJob> job);
-    // Finishes every job whose Run is over, in the order they ran.
-    void FinishCompleted();
+    // Finishes every job whose Run is over, in the order they ran; answers how many.
+    std::size_t FinishCompleted();
+    // Finishes exactly `count` jobs in the order they ran, waiting for the worker to run those it
+    // has not yet: a replayed frame finishes the jobs its recording's frame did, however fast the
+    // worker is this time. False (having finished what there was) when fewer than `count` jobs
+    // are posted and not finished: the run no longer asks for what its recording asked for.
+    bool FinishExactly(std::size_t count);
     // Returns once `job` is finished: runs it here if the worker has not started it yet, else
     // blocks until the worker is done with it, then finishes it. A job that is already finished
     // (or not this worker's) returns at once.

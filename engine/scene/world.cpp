@@ -241,6 +241,14 @@ void World::RunPhase(Phase phase) {
 }
 
 void World::Step(double deltaSeconds) {
+    StepFrame(deltaSeconds, std::nullopt);
+}
+
+void World::StepReplayed(double deltaSeconds, std::size_t loadsToFinish) {
+    StepFrame(deltaSeconds, loadsToFinish);
+}
+
+void World::StepFrame(double deltaSeconds, std::optional<std::size_t> loadsToFinish) {
     if (_inFrame) throw InvalidOperationError("World::Step was called from inside a frame.");
     _inFrame = true;
     deltaSeconds = std::max(0.0, deltaSeconds);
@@ -255,7 +263,18 @@ void World::Step(double deltaSeconds) {
 
     CallSystems("OnFrameStart", [&](IEngineSystem& system) { system.OnFrameStart(*this); });
     // What the worker has finished reaches the game before its callbacks run.
-    _loader->FinishCompleted();
+    if (!loadsToFinish) {
+        _loadsFinished = _loader->FinishCompleted();
+    } else if (_loader->FinishExactly(*loadsToFinish)) {
+        _loadsFinished = *loadsToFinish;
+    } else {
+        _loadsFinished = 0;
+        log::Error(nullptr,
+                   "Frame {} of the replay finished {} loads in its recording, but fewer are under way: "
+                   "this run no longer follows its recording, and ends.",
+                   _time.frameCount, *loadsToFinish);
+        Quit(1);
+    }
     _sceneLoads->BeginFrame();
     RunStarts();
     for (int i = 0; i < steps; ++i) {

@@ -21,10 +21,12 @@
 #include "engine/scene/engine_system.h"
 #include "engine/scene/scene.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -161,6 +163,14 @@ public:
     void Step(double deltaSeconds);
     // A frame whose delta is the clock's time since the previous Tick.
     void Tick();
+    // A frame played back from a recording: Step, but as it starts it finishes exactly the
+    // `loadsToFinish` loads its recorded frame finished, waiting for the worker as long as that
+    // takes, so that what the game does on a finished load happens in the same frame however fast
+    // the worker is. Fewer loads under way than that: the run has left its recording, which is
+    // logged as an error and ends it (Quit(1)).
+    void StepReplayed(double deltaSeconds, std::size_t loadsToFinish);
+    // How many loads the last frame finished as it started: what a recording keeps of the worker.
+    std::size_t LoadsFinishedAtFrameStart() const { return _loadsFinished; }
     bool InFrame() const { return _inFrame; }
     // The application went to the background (true) or came back (false), as the window system
     // says when the window loses or regains focus: OnApplicationPause for every enabled component,
@@ -183,6 +193,9 @@ private:
     friend class RoutineScheduler; // runs routine code as callback code
 
     enum class Phase { FixedUpdate, Update, LateUpdate };
+
+    // `loadsToFinish`: a replayed frame's (StepReplayed); none: whatever the worker has done.
+    void StepFrame(double deltaSeconds, std::optional<std::size_t> loadsToFinish);
 
     // Lifecycle, called by game objects and components.
     bool InBatch() const { return _batchDepth > 0; }
@@ -219,6 +232,7 @@ private:
     TimeScaleRequests _timeScales;
     double _fixedAccumulator = 0.0;
     double _lastTick = -1.0;
+    std::size_t _loadsFinished = 0;
     bool _warnedOfDroppedSteps = false;
     bool _inFrame = false;
     bool _quitRequested = false;

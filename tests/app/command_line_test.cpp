@@ -99,6 +99,11 @@ TEST_F(CommandLineTest, EveryMistakeInTheUsageExits2AndDoesNothing) {
         {"a screenshot of no frames given", {"--screenshot", "a.png"}, "--frames"},
         {"an empty screenshot file", {"--screenshot", "", "--frames", "3"}, "--screenshot"},
         {"OpenGL ES without a window", {"--headless", "--gles"}, "--headless"},
+        {"a recording and a replay at once",
+         {"--headless", "--record", "a.rec", "--replay", "b.rec"},
+         "--replay"},
+        {"an empty recording file", {"--headless", "--record", ""}, "--record"},
+        {"an empty replay file", {"--headless", "--replay", ""}, "--replay"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

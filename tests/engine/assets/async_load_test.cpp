@@ -10,6 +10,7 @@
 #include "engine/scene/world.h"
 #include "engine/storage/memory_key_value_store.h"
 #include "tests/support/gate.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/world_fixture.h"
 
 #include <gmock/gmock.h>
@@ -218,6 +219,63 @@ TEST_F(AsyncLoadTest, WaitFinishesTheLoadOnTheMainThreadWhereverItsJobIs) {
     EXPECT_EQ(blocker.Result(), 1);
     blocker.Wait(); // done: returns at once
     EXPECT_THROW(LoadHandle<int>().Wait(), InvalidOperationError) << "an empty handle has no load";
+}
+
+// A replayed frame finishes the loads its recording did, no more (those the worker has run
+// since wait for their own frame) and no fewer (it waits for the worker); a recording that asks
+// for loads the run never made ends the run instead of waiting for ever.
+TEST_F(AsyncLoadTest, AReplayedFrameFinishesExactlyTheLoadsItsRecordingDid) {
+    std::vector<LoadHandle<int>> loads;
+    for (int i = 0; i < 3; ++i)
+        loads.push_back(Loader().Load("load" + std::to_string(i), [&, i] {
+            ++runs;
+            return i;
+        }));
+    const auto giveUp = std::chrono::steady_clock::now() + kGenerousWait;
+    while (runs < 3 && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::yield();
+    ASSERT_EQ(runs, 3) << "every job has run on the worker";
+    const auto done = [&] {
+        std::vector<bool> flags;
+        for (const LoadHandle<int>& load : loads)
+            flags.push_back(load.IsDone());
+        return flags;
+    };
+    world.StepReplayed(0.01, 2);
+    EXPECT_THAT(done(), ElementsAre(true, true, false)) << "the first two, in the order they ran";
+    EXPECT_EQ(world.LoadsFinishedAtFrameStart(), 2u);
+    world.StepReplayed(0.01, 0);
+    EXPECT_THAT(done(), ElementsAre(true, true, false)) << "a frame of none finishes none";
+
+    Gate go;
+    LoadHandle<int> gated = Loader().Load("gated", [&] {
+        if (!go.WaitOpen()) throw std::runtime_error("never let go");
+        return 7;
+    });
+    std::thread opener([&] { go.Open(); });
+    world.StepReplayed(0.01, 2);
+    opener.join();
+    EXPECT_TRUE(loads[2].IsDone());
+    EXPECT_TRUE(gated.IsDone()) << "waited for on the worker";
+    EXPECT_EQ(gated.Result(), 7);
+    EXPECT_FALSE(world.HasQuit());
+
+    LoadHandle<int> plain = Loader().Load("plain", [&] {
+        ++runs;
+        return 1;
+    });
+    while (runs < 4 && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::yield();
+    world.Step(0.01);
+    EXPECT_TRUE(plain.IsDone());
+    EXPECT_EQ(world.LoadsFinishedAtFrameStart(), 1u) << "what a recording keeps of an ordinary frame";
+
+    LogCapture log;
+    world.StepReplayed(0.01, 1);
+    EXPECT_TRUE(world.HasQuit());
+    EXPECT_EQ(world.ExitCode(), 1);
+    EXPECT_THAT(log.LinesAt("error"),
+                ElementsAre(::testing::HasSubstr("this run no longer follows its recording")));
 }
 
 // Opens its gate as the world tears it down, which is before the world lets its worker go.
