@@ -1,9 +1,17 @@
 #include "game/levels/register_level_types.h"
 
+#include "engine/assets/value_reader.h"
+#include "game/levels/checkpoint_trigger.h"
+#include "game/levels/level_activation_fsa_trigger.h"
+#include "game/levels/level_activation_surface.h"
+#include "game/levels/level_loader.h"
 #include "game/levels/level_sequence.h"
 #include "game/levels/level_template_cache.h"
+#include "game/levels/level_track.h"
 #include "game/levels/level_type.h"
+#include "game/levels/player_camera_data.h"
 #include "game/levels/prefs_level_progress.h"
+#include "game/levels/revival_manager.h"
 
 namespace rl {
 
@@ -16,6 +24,18 @@ void RegisterLevelTypes() {
     DefineType<LevelSequence>("LevelSequence");
     DefineType<PrefsLevelProgress>("PrefsLevelProgress");
     DefineType<LevelTemplateCache>("LevelTemplateCache");
+
+    DefineInterface<ILevelTrack>("ILevelTrack");
+    DefineType<CheckpointTrigger>("CheckpointTrigger");
+    DefineType<LevelTrack>("LevelTrack");
+    DefineType<RevivalManager>("RevivalManager").Constructor<>();
+    DefineType<PlayerCameraData>("PlayerCameraData");
+    DefineValueType<TrackData>("TrackData");
+    AddValueStruct(TypeOf<TrackData>(),
+                   {StructMemberOf("Parent", &TrackData::Parent), StructMemberOf("Car", &TrackData::Car)});
+    DefineType<LevelLoader>("LevelLoader");
+    DefineType<LevelActivationSurface>("LevelActivationSurface");
+    DefineType<LevelActivationFsaTrigger>("LevelActivationFsaTrigger");
 }
 
 } // namespace rl

@@ -2,8 +2,8 @@
 
 namespace rl {
 
-void StateScreen::OnStateChanged(IFsa<std::string>&, const StateChangeArgs<std::string>& change) {
-    const IState<std::string>* state = _state.Get();
+void StateScreen::OnStateChanged(IFsa<EasyTrigger>&, const StateChangeArgs<EasyTrigger>& change) {
+    const IState<EasyTrigger>* state = _state.Get();
     // Without a state (refused in designer data) every run would look like leaving it.
     if (!state) return;
     const bool leaves = change.OldState() == state;

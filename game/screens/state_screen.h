@@ -7,6 +7,7 @@
 #include "engine/core/type_builder.h"
 #include "engine/scene/component.h"
 #include "game/automaton/easy_fsa.h"
+#include "game/automaton/easy_state.h"
 #include "game/screens/game_screen.h"
 
 #include <vector>
@@ -37,12 +38,12 @@ protected:
     }
 
 private:
-    using ChangeHandler = GlobalEventHandlerOf<IFsa<std::string>&, const StateChangeArgs<std::string>&>;
+    using ChangeHandler = GlobalEventHandlerOf<IFsa<EasyTrigger>&, const StateChangeArgs<EasyTrigger>&>;
     ChangeHandler Handler() { return ChangeHandler::Bind<&StateScreen::OnStateChanged>(*this); }
-    void OnStateChanged(IFsa<std::string>&, const StateChangeArgs<std::string>& change);
+    void OnStateChanged(IFsa<EasyTrigger>&, const StateChangeArgs<EasyTrigger>& change);
 
     Ref<GameScreen> _screen;
-    Ref<EasyState> _state;
+    Ref<EasyStateBase> _state;
     Ref<EasyFsa> _fsa;
 };
 

@@ -26,7 +26,7 @@ void CarSwitch::Construct(Ref<CarConfigList> configs, Ref<ICarSkinStorage> carSk
 }
 
 IEntity* CarSwitch::Car() {
-    if (!_car) {
+    if (!_car && GetGameObject().ActiveInHierarchy()) {
         const int index = NextInitialCarIndex;
         NextInitialCarIndex = 0;
         ActivateCar(index);

@@ -50,8 +50,8 @@ public:
                    Ref<CarSwitchValidPositionLocator> positionLocator);
 
     // The current body; the first read makes the initial one (type NextInitialCarIndex, at the
-    // spawn position, where the level loader then places it). Null only when a disabled switch
-    // never had one.
+    // spawn position, where the level loader then places it). Null when a disabled switch, or one
+    // on a switched-off slot, never had one: a slot the level does not use gets no vehicle.
     IEntity* Car();
     bool HasCar() const { return static_cast<bool>(_car); }
     const CarConfig& GetCarConfig() const { return (*_configs)[_activeCarIndex]; }
@@ -78,6 +78,7 @@ public:
     int ActiveCarIndex() const { return _activeCarIndex; }
     int CarIndex() const { return _carIndex; }
     glm::vec3 SpawnPosition() const { return _spawnPosition; }
+    glm::quat SpawnRotation() const { return _rotation; }
 
     // After a new body exists.
     ListenerList<>& ActiveCarChanged() { return _activeCarChanged; }

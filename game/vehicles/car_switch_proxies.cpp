@@ -15,8 +15,8 @@ Ref<T> PartRef(T& part) {
 using HeightHandler = GlobalEventHandlerOf<IHeightController&>;
 
 void CarSwitchHeightController::SetHeight(float height) {
-    IHeightController& controller = Wrapped();
-    if (controller.Enabled()) controller.SetHeight(height);
+    IHeightController* controller = Wrapped();
+    if (controller && controller->Enabled()) controller->SetHeight(height);
 }
 
 void CarSwitchHeightController::Start() {
@@ -33,11 +33,10 @@ void CarSwitchHeightController::OnDestroy() {
 }
 
 void CarSwitchHeightController::Follow() {
-    // Looked up first: making the first body raises ActiveCarChanged, which follows it already.
-    IHeightController& current = Wrapped();
-    if (_followed.Get() == &current) return;
+    IHeightController* current = Wrapped();
+    if (!current || _followed.Get() == current) return;
     StopFollowing();
-    _followed = PartRef(current);
+    _followed = PartRef(*current);
     _followed->HeightChanged().Add(
         HeightHandler::Bind<&CarSwitchHeightController::OnBodyHeightChanged>(*this));
 }
@@ -56,7 +55,7 @@ void CarSwitchHeightController::OnBodyHeightChanged(IHeightController& sender) {
 
 void CarSwitchActivator::Activate() {
     _activated = true;
-    Wrapped().Activate();
+    if (IActivator* body = Wrapped()) body->Activate();
 }
 
 void CarSwitchActivator::OnEnable() {
@@ -71,7 +70,7 @@ void CarSwitchActivator::OnDisable() {
 }
 
 void CarSwitchActivator::OnActiveCarChanged() {
-    if (_activated) Wrapped().Activate();
+    if (_activated) Wrapped()->Activate();
 }
 
 } // namespace rl

@@ -7,8 +7,9 @@
 namespace rl {
 
 void CarSwitchReference::FixedUpdate() {
-    if (IEntity* car = _carSwitch->Car())
-        GetGameObject().SetPosition(car->Get<ICompositeRigidbody>().WorldCenterOfMass());
+    // Never the one to make the first body: a slot without one keeps its point where it is.
+    if (_carSwitch->HasCar())
+        GetGameObject().SetPosition(_carSwitch->Car()->Get<ICompositeRigidbody>().WorldCenterOfMass());
 }
 
 } // namespace rl

@@ -36,6 +36,14 @@ void CompositeRigidbody::SetPrimaryPosition(glm::vec3 position) {
     root.SetPosition(root.Position() + (position - _primaryPivot->Position()));
 }
 
+void CompositeRigidbody::ClearVelocities() {
+    for (const Ref<Rigidbody>& part : _rigidbodies) {
+        if (!part) continue;
+        part->SetVelocity(glm::vec3(0.0f));
+        part->SetAngularVelocity(glm::vec3(0.0f));
+    }
+}
+
 void CompositeRigidbody::CheckLoaded(std::vector<ContentProblem>& problems) {
     if (!_primaryPivot)
         problems.push_back(

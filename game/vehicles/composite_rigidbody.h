@@ -31,6 +31,7 @@ public:
     glm::quat PrimaryRotation() const override { return _primaryPivot->Rotation(); }
     // Turns the pivot's own transform only.
     void SetPrimaryRotation(glm::quat rotation) override { _primaryPivot->SetRotation(rotation); }
+    void ClearVelocities() override;
 
     const std::vector<Ref<Rigidbody>>& Rigidbodies() const { return _rigidbodies; }
 

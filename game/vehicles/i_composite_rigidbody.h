@@ -22,6 +22,8 @@ public:
     // The world rotation of that point. Setting it turns the point's own transform only.
     virtual glm::quat PrimaryRotation() const = 0;
     virtual void SetPrimaryRotation(glm::quat rotation) = 0;
+    // Stops every part where it is: no linear or angular velocity left.
+    virtual void ClearVelocities() = 0;
 };
 
 } // namespace rl

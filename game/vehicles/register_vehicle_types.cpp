@@ -2,7 +2,6 @@
 
 #include "engine/assets/value_reader.h"
 #include "engine/core/type_builder.h"
-#include "game/vehicles/activate_slot_on_start.h"
 #include "game/vehicles/car_activator.h"
 #include "game/vehicles/car_config.h"
 #include "game/vehicles/car_expectation.h"
@@ -58,7 +57,6 @@ void RegisterVehicleTypes() {
     DefineType<CarSwitchCompositeRigidbody>("CarSwitchCompositeRigidbody");
     DefineType<CarSwitchHeightController>("CarSwitchHeightController");
     DefineType<CarSwitchActivator>("CarSwitchActivator");
-    DefineType<ActivateSlotOnStart>("ActivateSlotOnStart");
     DefineType<NextVehicleButton>("NextVehicleButton");
 }
 

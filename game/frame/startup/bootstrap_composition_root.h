@@ -5,6 +5,7 @@
 // offers the start-up scene's components and assets through its other containers.
 
 #include "game/frame/dependency_container_base.h"
+#include "game/levels/revival_manager.h"
 
 namespace rl {
 
@@ -13,7 +14,7 @@ public:
     static void Reflect(TypeBuilder<BootstrapCompositionRoot>& t) { t.Base<DependencyContainerBase>(); }
 
 protected:
-    void ComposeDependencies(ContainerBuilder&) override {}
+    void ComposeDependencies(ContainerBuilder& builder) override { builder.Register<RevivalManager>(); }
 };
 
 } // namespace rl

@@ -57,12 +57,13 @@ TEST(ScreenContent, PartsOfScreensMissingWhatTheyNeedAreRefusedAtLoad) {
         {"a light animation without its light", R"({"type": "ScreenLightIntensityAnimation"})",
          "/template/components/0/fields/_light"},
         {"a state leading nowhere",
-         R"({"type": "EasyState", "fields": {"_transitions": [{"Trigger": "go"}]}})",
-         "/template/components/0/fields/_transitions/0/Target"},
+         R"({"type": "EasyState", "fields": {"_transitions": [{"Trigger": {"asset": "assets/go.json"}}]}})",
+         "/template/components/0/fields/_transitions/0/State"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ContentWorld content;
+        content.content.Write("assets/go.json", R"({"asset": "EasyTrigger"})");
         content.content.Write("templates/part.json",
                               std::string(R"({"template": {"name": "Part", "components": [)") + c.components +
                                   "]}}");

@@ -14,23 +14,33 @@ namespace {
 class StateScreenTest : public ScreenTest {
 protected:
     StateScreenTest() {
+        play = &world.CreateAsset<EasyTrigger>("play");
+        again = &world.CreateAsset<EasyTrigger>("again");
+        quit = &world.CreateAsset<EasyTrigger>("quit");
         GameObject& flow = TestScene().CreateGameObject("flow");
         menu = &flow.AddComponent<EasyState>();
         level = &flow.AddComponent<EasyState>();
-        SetDesignerField(*menu, "_transitions", std::vector<EasyTransition>{{"play", RefTo(*level)}});
+        SetDesignerField(*menu, "_transitions",
+                         std::vector<EasyState::Transition>{{RefTo(*play), RefTo<EasyStateBase>(*level)}});
         SetDesignerField(*level, "_transitions",
-                         std::vector<EasyTransition>{{"again", RefTo(*level)}, {"quit", RefTo(*menu)}});
-        fsa = &flow.AddComponent<EasyFsa>(
-            [&](EasyFsa& f) { SetDesignerField(f, "_initialState", RefTo(*menu)); });
+                         std::vector<EasyState::Transition>{{RefTo(*again), RefTo<EasyStateBase>(*level)},
+                                                            {RefTo(*quit), RefTo<EasyStateBase>(*menu)}});
+        fsa = &flow.AddComponent<EasyFsa>([&](EasyFsa& f) {
+            SetDesignerField(f, "_initialState", RefTo<EasyStateBase>(*menu));
+            SetDesignerField(f, "_runOnStart", false);
+        });
         screen = &MakeScreen("level screen");
         tie = &TestScene().CreateGameObject("tie").AddComponent<StateScreen>([&](StateScreen& s) {
             s.Construct(RefTo(*fsa));
             SetDesignerField(s, "_screen", RefTo(*screen));
-            SetDesignerField(s, "_state", RefTo(*level));
+            SetDesignerField(s, "_state", RefTo<EasyStateBase>(*level));
         });
         Take();
     }
 
+    EasyTrigger* play = nullptr;
+    EasyTrigger* again = nullptr;
+    EasyTrigger* quit = nullptr;
     EasyState* menu = nullptr;
     EasyState* level = nullptr;
     EasyFsa* fsa = nullptr;
@@ -41,12 +51,12 @@ protected:
 TEST_F(StateScreenTest, EnteringTheStateOpensTheScreenAndLeavingItClosesIt) {
     fsa->Run();
     EXPECT_FALSE(screen->IsOpened()) << "another state entered";
-    fsa->Trigger("play");
+    fsa->Trigger(*play);
     EXPECT_TRUE(screen->IsOpened());
     Take();
-    fsa->Trigger("again");
+    fsa->Trigger(*again);
     EXPECT_THAT(Take(), ::testing::IsEmpty()) << "a self-transition changes nothing";
-    fsa->Trigger("quit");
+    fsa->Trigger(*quit);
     EXPECT_FALSE(screen->IsOpened());
     EXPECT_THAT(Take(), ::testing::ElementsAre("level screen closed", "level screen: Closed"));
 }
@@ -54,11 +64,11 @@ TEST_F(StateScreenTest, EnteringTheStateOpensTheScreenAndLeavingItClosesIt) {
 TEST_F(StateScreenTest, ADisabledTieFollowsNothing) {
     fsa->Run();
     tie->SetEnabled(false);
-    fsa->Trigger("play");
+    fsa->Trigger(*play);
     EXPECT_FALSE(screen->IsOpened());
     tie->SetEnabled(true);
-    fsa->Trigger("quit");
-    fsa->Trigger("play");
+    fsa->Trigger(*quit);
+    fsa->Trigger(*play);
     EXPECT_TRUE(screen->IsOpened());
 }
 

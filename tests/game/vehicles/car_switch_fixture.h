@@ -41,6 +41,7 @@ public:
     void SetPrimaryPosition(glm::vec3 position) override { GetGameObject().SetPosition(position); }
     glm::quat PrimaryRotation() const override { return GetGameObject().Rotation(); }
     void SetPrimaryRotation(glm::quat rotation) override { GetGameObject().SetRotation(rotation); }
+    void ClearVelocities() override { velocity = glm::vec3(0.0f); }
 
     glm::vec3 velocity{0.0f};
     std::vector<std::pair<glm::vec3, ForceMode>> forces;

@@ -28,6 +28,7 @@ protected:
 };
 
 TEST_F(CarSwitchProxiesTest, WheelsAndBodyAreTheCurrentBodysAndANewBodyStartsWithItsOwnValues) {
+    carSwitch->Car(); // the first body, as the level loader makes it
     wheels->SetMovementDirection(0.7f);
     EXPECT_EQ(WheelsPart().direction, 0.7f);
     wheels->SetEnabled(false);
@@ -58,6 +59,7 @@ TEST_F(CarSwitchProxiesTest, HeightFollowsTheCurrentBodyAndIgnoresTheOneItReplac
     std::vector<const IHeightController*> senders;
     height->HeightChanged().Add(
         {this, &senders, [&](IHeightController& sender) { senders.push_back(&sender); }});
+    carSwitch->Car();
     Frame(); // the proxy's first run
     height->SetHeight(0.5f);
     EXPECT_EQ(HeightPart().height, 0.5f);
@@ -86,6 +88,7 @@ TEST_F(CarSwitchProxiesTest, HeightFollowsTheCurrentBodyAndIgnoresTheOneItReplac
 }
 
 TEST_F(CarSwitchProxiesTest, ABodyStandsStillUntilTheRaceStartsAndLaterBodiesDriveAtOnce) {
+    carSwitch->Car();
     Frame();
     EXPECT_FALSE(WheelsPart().Enabled()) << "off from its first run";
     Switch();
@@ -134,7 +137,10 @@ TEST_F(CarSwitchProxiesTest, TheReferenceFollowsTheBodysCentreOfMassEveryStep) {
             [&](CarSwitchReference& made) { made.Construct(RefTo(*carSwitch)); });
     });
     world.Step(0.05);
-    EXPECT_EQ(reference->GetGameObject().Position(), glm::vec3(0, 0.25f, 0)) << "it made the first body";
+    EXPECT_FALSE(carSwitch->HasCar()) << "the reference makes no body";
+    carSwitch->Car();
+    world.Step(0.05);
+    EXPECT_EQ(reference->GetGameObject().Position(), glm::vec3(0, 0.25f, 0));
     Switch();
     BodyPart().SetPrimaryPosition({2, 0, 5});
     world.Step(0.05);
@@ -171,6 +177,51 @@ TEST_F(CarSwitchProxiesTest, TheLastEnteredZoneThatStillExistsSaysWhichTypeIsExp
     EXPECT_EQ(zone, nullptr);
     EXPECT_FALSE(expectation->TryGetExpectedCar(car));
     EXPECT_EQ(car, nullptr);
+}
+
+// Until the loader makes the first body every proxy is a no-op that makes none; on a switched-off
+// slot nothing makes one, the switch itself included. The race start is remembered either way.
+TEST_F(CarSwitchProxiesTest, ProxiesOfASlotWithoutABodyAreNoOpsAndASwitchedOffSlotGetsNone) {
+    CarSwitchReference* reference = nullptr;
+    world.CreateHierarchy(*world.ActiveScene(), "Camera target", [&](GameObject& object) {
+        reference = &object.AddComponent<CarSwitchReference>(
+            [&](CarSwitchReference& made) { made.Construct(RefTo(*carSwitch)); });
+    });
+    const auto useEveryProxy = [&] {
+        wheels->SetEnabled(true);
+        wheels->SetMovementDirection(1.0f);
+        body->AddForce({0, 1, 0}, ForceMode::Impulse);
+        body->SetPrimaryPosition({1, 2, 3});
+        body->SetPrimaryRotation(glm::quat(1, 0, 0, 0));
+        body->ClearVelocities();
+        height->SetEnabled(true);
+        height->SetHeight(0.5f);
+        activator->Activate();
+        EXPECT_FALSE(wheels->Enabled());
+        EXPECT_EQ(wheels->MovementDirection(), 0.0f);
+        EXPECT_EQ(body->Velocity(), glm::vec3(0.0f));
+        EXPECT_EQ(body->PrimaryPosition(), carSwitch->SpawnPosition());
+        EXPECT_EQ(&body->SceneObject(), &carSwitch->GetGameObject());
+        EXPECT_EQ(height->Height(), 0.0f);
+        Frame();
+        EXPECT_FALSE(carSwitch->HasCar());
+    };
+    {
+        SCOPED_TRACE("an active slot before the loader");
+        useEveryProxy();
+    }
+    {
+        SCOPED_TRACE("a switched-off slot");
+        carSwitch->GetGameObject().SetActive(false);
+        useEveryProxy();
+        EXPECT_EQ(carSwitch->Car(), nullptr);
+        EXPECT_EQ(reference->GetGameObject().Position(), glm::vec3(0.0f));
+    }
+    carSwitch->GetGameObject().SetActive(true);
+    ASSERT_NE(carSwitch->Car(), nullptr);
+    EXPECT_TRUE(WheelsPart().Enabled()) << "the first body starts the race it missed";
+    Frame();
+    EXPECT_TRUE(WheelsPart().Enabled());
 }
 
 } // namespace

@@ -133,7 +133,8 @@ TEST_F(CarSwitchTest, ADisabledSwitchIgnoresEveryRequest) {
 TEST_F(CarSwitchTest, ADisabledSwitchThatNeverHadABodyHasNone) {
     carSwitch->Disable();
     EXPECT_EQ(carSwitch->Car(), nullptr);
-    EXPECT_THROW(wheels->MovementDirection(), InvalidOperationError);
+    EXPECT_EQ(wheels->MovementDirection(), 0.0f);
+    EXPECT_FALSE(carSwitch->HasCar());
 }
 
 TEST_F(CarSwitchTest, ActivateCarTakesTheIndexModuloTheCountAndMarksActivationPastTheFirstLevel) {

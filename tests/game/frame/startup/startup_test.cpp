@@ -10,6 +10,8 @@
 #include "game/frame/root_dependency_container.h"
 #include "game/frame/startup/bootstrap_async_scene_loader.h"
 #include "game/frame/startup/game_scenes.h"
+#include "game/levels/level_activation_surface.h"
+#include "game/levels/level_loader.h"
 #include "game/levels/level_progress.h"
 #include "game/levels/level_template_cache.h"
 #include "game/persistence/file_model_serializer.h"
@@ -103,7 +105,7 @@ TEST_F(StartupTest, TheLoadingScreenFillsItsBarForwardAndHandsOverToTheGameScene
     EXPECT_FALSE(loader) << "the loading screen goes with the start-up scene";
     // The start-up root and what it holds stay for the run; the level's template is ready.
     ASSERT_TRUE(Global<LevelTemplateCache>());
-    EXPECT_TRUE(Global<LevelTemplateCache>()->Holds({"templates/levels/level_02.json"}));
+    EXPECT_TRUE(Global<LevelTemplateCache>()->Holds({"templates/levels/level_01.json"}));
     EXPECT_EQ(Global<INextLevelIndexProvider>()->NextLevelIndex(), 4);
 }
 
@@ -117,11 +119,11 @@ TEST_F(StartupTest, TheLoadingScreenNamesTheLevelOfAnyStoredIndex) {
         std::size_t warnings;
     };
     const Case cases[] = {
-        {0, "Level 1 plays templates/levels/level_01.json", 0},
-        {1, "Level 2 plays templates/levels/level_02.json", 0},
-        {kMax - 1, "Level 2147483647 plays templates/levels/level_01.json", 0},
-        {kMax, "Level 2147483648 plays templates/levels/level_02.json", 0},
-        {-1, "Level 1 plays templates/levels/level_01.json", 1},
+        {0, "Level 1 plays templates/tracks/test_track.json", 0},
+        {1, "Level 2 plays templates/levels/level_01.json", 0},
+        {kMax - 1, "Level 2147483647 plays templates/tracks/test_track.json", 0},
+        {kMax, "Level 2147483648 plays templates/levels/level_01.json", 0},
+        {-1, "Level 1 plays templates/tracks/test_track.json", 1},
     };
     content.CopyFrom(RIDGELINE_CONTENT_DIR);
     for (const Case& c : cases) {
@@ -138,10 +140,11 @@ TEST_F(StartupTest, TheLoadingScreenNamesTheLevelOfAnyStoredIndex) {
     }
 }
 
-// The game scene as the game starts it, on the physics, driven by the keys: its slot's vehicle
-// is the first type, on the track's start and driving from the first frame, and the switch key
-// makes it the next type the player owns.
-TEST_F(StartupTest, TheGameScenesVehicleDrivesOnTheKeysAndTheSwitchKeyChangesItsType) {
+// The game scene as the game starts it, on the physics, driven by the keys: the first level (the
+// test track, on one slot) is copied under slot 0 with the first vehicle type at its start, the
+// other slots are off and empty; the vehicle stands still until the tap, then drives, and the
+// switch key makes it the next type the player owns. The level ends by loading the scene again.
+TEST_F(StartupTest, TheGameScenesVehicleWaitsForTheTapDrivesOnTheKeysAndTheLevelReloads) {
     content.CopyFrom(RIDGELINE_CONTENT_DIR);
     ScriptedInput* input = nullptr;
     LogCapture log;
@@ -152,17 +155,33 @@ TEST_F(StartupTest, TheGameScenesVehicleDrivesOnTheKeysAndTheSwitchKeyChangesIts
     ASSERT_TRUE(RunUntil([&] { return InGame(); }));
     world->Step(kFrame);
     std::vector<Component*> found;
-    world->FindObjectsOfType(TypeOf<CarSwitch>(), found);
+    world->FindObjectsOfType(TypeOf<LevelLoader>(), found);
     ASSERT_EQ(found.size(), 1u);
+    Ref<LevelLoader> level = RefTo(static_cast<LevelLoader&>(*found[0]));
+    EXPECT_EQ(level->LoadedLevelIndex(), 0);
+    ASSERT_EQ(level->Tracks().size(), 4u);
+    EXPECT_EQ(level->ActiveTrackCount(), 1);
+    found.clear();
+    world->FindObjectsOfType(TypeOf<CarSwitch>(), found);
+    ASSERT_EQ(found.size(), 1u) << "the other slots are switched off";
     auto& slot = static_cast<CarSwitch&>(*found[0]);
     ASSERT_TRUE(slot.HasCar());
     EXPECT_EQ(slot.ActiveCarIndex(), 0);
+    for (std::size_t i = 1; i < level->Tracks().size(); ++i)
+        EXPECT_FALSE(level->Tracks()[i].Car->GetComponent<CarSwitch>()->HasCar());
     auto* body = slot.GetComponent<ICompositeRigidbody>();
     ASSERT_NE(body, nullptr);
     const glm::vec3 start = body->PrimaryPosition();
     EXPECT_NEAR(start.z, 0.0f, 0.5f) << "at the track's start";
 
     input->Hold(1.0f, 0.0f);
+    for (int frame = 0; frame < 60; ++frame)
+        world->Step(kFrame);
+    EXPECT_NEAR(body->PrimaryPosition().z, start.z, 0.1f) << "still until the tap";
+    found.clear();
+    world->FindObjectsOfType(TypeOf<LevelActivationSurface>(), found);
+    ASSERT_EQ(found.size(), 1u);
+    static_cast<LevelActivationSurface&>(*found[0]).OnClicked();
     for (int frame = 0; frame < 180; ++frame)
         world->Step(kFrame);
     const glm::vec3 driven = body->PrimaryPosition();
@@ -187,6 +206,17 @@ TEST_F(StartupTest, TheGameScenesVehicleDrivesOnTheKeysAndTheSwitchKeyChangesIts
     for (int frame = 0; frame < 5; ++frame)
         world->Step(kFrame);
     EXPECT_EQ(slot.ActiveCarIndex(), 1) << "a key held down is one press";
+
+    level->Reload();
+    world->Step(kFrame);
+    world->Step(kFrame);
+    EXPECT_FALSE(level) << "the scene was loaded again";
+    found.clear();
+    world->FindObjectsOfType(TypeOf<LevelLoader>(), found);
+    ASSERT_EQ(found.size(), 1u);
+    auto& again = static_cast<LevelLoader&>(*found[0]);
+    EXPECT_EQ(again.LoadedLevelIndex(), 0) << "the same level: nothing was passed";
+    EXPECT_FALSE(again.IsActivated());
     EXPECT_THAT(log.LinesAt("error"), ::testing::IsEmpty());
 }
 
@@ -209,18 +239,18 @@ TEST_F(StartupTest, RunWideServicesSurviveAGameSceneReloadWhilePerAttemptOnesAre
 
 TEST_F(StartupTest, ALevelThatDoesNotLoadIsRetriedThenReportedAndTheRunEndsWithAFailure) {
     content.CopyFrom(RIDGELINE_CONTENT_DIR);
-    content.Write("templates/levels/level_01.json", "{ not json");
+    content.Write("templates/tracks/test_track.json", "{ not json");
     LogCapture log;
     Start();
     ASSERT_TRUE(RunUntil([&] { return world->HasQuit(); }));
     EXPECT_EQ(world->ExitCode(), 1);
     EXPECT_TRUE(log.Contains("warning: [Loading Screen (Bootstrap_AsyncSceneLoader)] Level template "
-                             "templates/levels/level_01.json did not load (attempt 1 of 3; trying again)"));
+                             "templates/tracks/test_track.json did not load (attempt 1 of 3; trying again)"));
     EXPECT_TRUE(log.Contains("(attempt 2 of 3; trying again)"));
     EXPECT_THAT(log.LinesAt("error"),
                 ElementsAre(StartsWith("error: [Loading Screen (Bootstrap_AsyncSceneLoader)] "
                                        "Could not load the first level (3 attempts): "
-                                       "templates/levels/level_01.json: unreadable JSON")));
+                                       "templates/tracks/test_track.json: unreadable JSON")));
 }
 
 // What the loading screen cannot go on from: one error line saying why, and the run ends with 1
