@@ -2,6 +2,7 @@
 
 #include "engine/assets/template.h"
 #include "engine/core/errors.h"
+#include "engine/core/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/world.h"
@@ -34,6 +35,22 @@ CarSwitch& SwitchOf(const TrackData& slot, std::size_t index) {
 }
 
 } // namespace
+
+glm::vec3 LevelLoader::SpawnPosition(LevelTrack& track, const std::optional<CheckpointDump>& dump,
+                                     const std::string& levelPath) const {
+    if (!dump) return track.PlayerOrigin().Position();
+    const auto& checkpoints = track.CheckpointTriggers();
+    const int index = dump->CheckpointIndex;
+    if (index >= 0 && index < static_cast<int>(checkpoints.size()) &&
+        checkpoints[static_cast<std::size_t>(index)])
+        return checkpoints[static_cast<std::size_t>(index)]->GetGameObject().Position();
+    // A checkpoint saved on another version of the level: the player still plays, from the start.
+    log::Warning(this,
+                 "{}: the level's _checkpointsOrigin holds no checkpoint {} ({} found); "
+                 "the revived player starts from the level's start.",
+                 levelPath, index, checkpoints.size());
+    return track.PlayerOrigin().Position();
+}
 
 void LevelLoader::Reflect(TypeBuilder<LevelLoader>& t) {
     t.Base<Component>()
@@ -122,11 +139,7 @@ void LevelLoader::InstantiateLevel(const std::optional<CheckpointDump>& dump) {
         IEntity* car = SwitchOf(slot, static_cast<std::size_t>(i)).Car();
         if (!car) continue;
         auto& body = car->Get<ICompositeRigidbody>();
-        const glm::vec3 spawn = dump ? track.CheckpointTriggers()
-                                           .at(static_cast<std::size_t>(dump->CheckpointIndex))
-                                           ->GetGameObject()
-                                           .Position()
-                                     : track.PlayerOrigin().Position();
+        const glm::vec3 spawn = SpawnPosition(track, dump, current.path);
         body.SetPrimaryPosition(spawn);
         // A teleport keeps the velocities: a body that was moving would carry on from the start.
         body.ClearVelocities();

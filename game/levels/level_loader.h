@@ -16,7 +16,9 @@
 #include "game/levels/checkpoint_dump.h"
 #include "game/levels/level_type.h"
 
+#include <glm/glm.hpp>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace rl {
@@ -85,6 +87,10 @@ private:
     // The slots the level is copied into: the template's count, at most the scene's slots.
     int UsedSlotCount() const;
     void OnTrackFinished(ILevelTrack& track);
+    // The track's start, or the checkpoint being restored; a checkpoint the track does not have
+    // is warned about and the start taken.
+    glm::vec3 SpawnPosition(LevelTrack& track, const std::optional<CheckpointDump>& dump,
+                            const std::string& levelPath) const;
 
     Ref<GlobalEvent> _preReloadEvent;
     std::vector<TrackData> _tracks;

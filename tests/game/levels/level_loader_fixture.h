@@ -2,7 +2,9 @@
 // A run as the game makes it, from designer data of the test's own: a start-up scene whose
 // persistent context holds the level sequence, the stored level index, the template cache and the
 // revival record, and a game scene with `kSlots` track slots side by side (slot i at x = 10 i), each
-// a parent with a vehicle switch below it, a level loader and its tap surface. Bodies are one
+// a parent with a vehicle switch below it, a level loader and its tap surface, and the game flow:
+// game start, gameplay (on the race's start), then victory (on the event "events/passed.json") or
+// lose (on the player's loss). Bodies are one
 // weightless chassis with stand-in wheels; levels are written by the test.
 
 #include "engine/headless_systems.h"
@@ -50,7 +52,8 @@ inline constexpr const char* kLoaderStartup = R"({"scene": {"roots": [{"name": "
     {"name": "Progress", "components": [{"type": "PrefsLevelProgress"}]},
     {"name": "Cache", "components": [{"type": "LevelTemplateCache"}]}]}]}})";
 
-// The game scene with its loader's `_reloadOnFinish`.
+// The game scene with its loader's `_reloadOnFinish`. The flow's states are kept out of the game
+// context's container (IgnoreByContainer): they are no services, and it holds one of each type.
 inline std::string LoaderGameScene(bool reloadOnFinish) {
     std::string tracks;
     std::string slots;
@@ -82,7 +85,24 @@ inline std::string LoaderGameScene(bool reloadOnFinish) {
            R"(, "_preReloadEvent": {"asset": "events/reload.json"},
             "_tracks": [)" +
            tracks + R"(]}}]},
-        {"name": "Tap", "components": [{"type": "LevelActivationSurface"}]}]})" +
+        {"name": "Tap", "components": [{"type": "LevelActivationSurface"}]},
+        {"name": "Flow", "components": [
+            {"type": "EasyFsa", "fields": {"_initialState": {"ref": "gameStart"}}}, {"type": "EasyFsaBehaviourUpdater"},
+            {"type": "EasyStateData", "fields": {"_gameStartState": {"ref": "gameStart"},
+                "_gameplayState": {"ref": "gameplay"}, "_victoryState": {"ref": "victory"}}}],
+          "children": [
+            {"name": "Game Start", "components": [{"type": "IgnoreByContainer"}, {"type": "EasyState", "id": "gameStart", "fields": {"_transitions": [
+                {"Trigger": {"asset": "flow/start.json"}, "State": {"ref": "gameplay"}}]}}]},
+            {"name": "Gameplay", "components": [{"type": "IgnoreByContainer"}, {"type": "EasyState", "id": "gameplay", "fields": {"_transitions": [
+                {"Trigger": {"asset": "flow/win.json"}, "State": {"ref": "victory"}},
+                {"Trigger": {"asset": "flow/lose.json"}, "State": {"ref": "lose"}}]}}]},
+            {"name": "Victory", "components": [{"type": "IgnoreByContainer"}, {"type": "EasyState", "id": "victory"}]},
+            {"name": "Lose", "components": [{"type": "IgnoreByContainer"}, {"type": "EasyState", "id": "lose"}]},
+            {"name": "Triggers", "components": [
+                {"type": "LevelActivationFsaTrigger", "fields": {"_trigger": {"asset": "flow/start.json"}}},
+                {"type": "OnGlobalEvent_TriggerFsa", "fields": {"_globalEvent": {"asset": "events/passed.json"},
+                    "_trigger": {"asset": "flow/win.json"}}},
+                {"type": "OnLost_TriggerFsa", "fields": {"_trigger": {"asset": "flow/lose.json"}}}]}]}]})" +
            slots + "]}}";
 }
 
@@ -112,7 +132,10 @@ protected:
         folder.Write(
             "cars/list.json",
             R"({"asset": "CarConfigList", "fields": {"_carConfigs": [{"asset": "cars/car.json"}]}})");
-        folder.Write("events/reload.json", R"({"asset": "GlobalEvent"})");
+        for (const char* event : {"events/reload.json", "events/passed.json"})
+            folder.Write(event, R"({"asset": "GlobalEvent"})");
+        for (const char* trigger : {"flow/start.json", "flow/win.json", "flow/lose.json"})
+            folder.Write(trigger, R"({"asset": "EasyTrigger"})");
         folder.Write("scenes/startup.json", kLoaderStartup);
         RegisterHeadlessSystems(world);
         world.RegisterScene("startup", world.GetContent().SceneBuilderFor("scenes/startup.json"));
@@ -137,8 +160,8 @@ protected:
                      R"({"asset": "LevelSequence", "fields": {"_levelTemplates": [)" + entries + "]}}");
     }
 
-    // Writes the levels (if any are given), starts the run if need be and loads the game scene; the loader starts
-    // with the next frame.
+    // Writes the levels (if any are given), starts the run if need be and loads the game scene; the loader
+    // starts with the next frame.
     void Prepare(const std::vector<std::pair<std::string, int>>& levels, bool reloadOnFinish = false) {
         if (!levels.empty()) WriteLevels(levels);
         folder.Write("scenes/game.json", LoaderGameScene(reloadOnFinish));

@@ -5,6 +5,8 @@
 
 #include "engine/assets/content.h"
 #include "engine/physics/rigidbody.h"
+#include "game/automaton/easy_fsa.h"
+#include "game/frame/game_events.h"
 #include "game/levels/level_progress.h"
 #include "game/levels/level_template_cache.h"
 #include "game/levels/player_camera_data.h"
@@ -127,6 +129,21 @@ TEST_F(LevelLoaderTest, ARevivedPlayerStartsAtTheCheckpointOfEachTrackAFrameLate
     EXPECT_FALSE(revival.TryReviveFromCheckpoint(left)) << "the start used the checkpoint up";
 }
 
+// A checkpoint the level does not have (saved on another version of it) is no crash: a warning
+// naming the level, and the start.
+TEST_F(LevelLoaderTest, ACheckpointTheLevelDoesNotHaveRevivesAtTheStartWithAWarning) {
+    for (const int checkpoint : {3, -1}) {
+        SCOPED_TRACE(checkpoint);
+        Prepare({{"level", 1}});
+        Global<RevivalManager>().SaveCheckpoint({checkpoint});
+        LogCapture log;
+        Frame();
+        EXPECT_TRUE(log.Contains("levels/level.json: the level's _checkpointsOrigin holds no checkpoint " +
+                                 std::to_string(checkpoint) + " (3 found)"));
+        ExpectAt(Body(0).PrimaryPosition(), {0, 0, 5});
+    }
+}
+
 TEST_F(LevelLoaderTest, AFinishReloadsTheSceneWithTheStoredLevelAfterThePreReloadEvent) {
     Play({{"first", 1}, {"second", 2}}, /*reloadOnFinish=*/true);
     ASSERT_EQ(Loader().LoadedLevelIndex(), 0);
@@ -208,6 +225,40 @@ TEST_F(LevelLoaderTest, ALevelOfNoTrackIsRefusedAtLoadNamingTheFileAndTheField) 
         for (const ContentError& error : errors)
             all += error.ToString() + "\n";
         EXPECT_THAT(all, HasSubstr(c.message));
+    }
+}
+
+// One attempt through the game flow: it waits in game start (a loss then changes nothing), the
+// tap moves it to gameplay, and the level's pass or the player's loss ends it.
+TEST_F(LevelLoaderTest, TheGameFlowOfOneAttemptGoesFromTheStartThroughGameplayToItsEnd) {
+    struct Case {
+        const char* end;
+        std::vector<std::string> states;
+    };
+    const Case cases[] = {
+        {"passed", {" -> Game Start", "Game Start -> Gameplay", "Gameplay -> Victory"}},
+        {"lost", {" -> Game Start", "Game Start -> Gameplay", "Gameplay -> Lose"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.end);
+        Prepare({{"level", 1}});
+        std::vector<std::string> states;
+        Find<EasyFsa>().StateChanged().Add(
+            {this, &states, [&](EasyFsaBase&, const StateChangeArgs<EasyTrigger>& change) {
+                 const auto name = [](const IState<EasyTrigger>* state) {
+                     const auto* component = dynamic_cast<const Component*>(state);
+                     return component ? component->GetGameObject().Name() : std::string();
+                 };
+                 states.push_back(name(change.OldState()) + " -> " + name(change.NewState()));
+             }});
+        Frame();
+        GameEvents::OnLost();
+        Find<LevelActivationSurface>().OnClicked();
+        if (std::string(c.end) == "passed")
+            dynamic_cast<GlobalEvent*>(world.GetContent().FindLoaded("events/passed.json"))->Raise();
+        else
+            GameEvents::OnLost();
+        EXPECT_EQ(states, c.states);
     }
 }
 

@@ -6,6 +6,8 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
 #include "engine/storage/memory_key_value_store.h"
+#include "game/automaton/easy_fsa.h"
+#include "game/automaton/easy_state_data.h"
 #include "game/frame/di.h"
 #include "game/frame/root_dependency_container.h"
 #include "game/frame/startup/bootstrap_async_scene_loader.h"
@@ -142,8 +144,9 @@ TEST_F(StartupTest, TheLoadingScreenNamesTheLevelOfAnyStoredIndex) {
 
 // The game scene as the game starts it, on the physics, driven by the keys: the first level (the
 // test track, on one slot) is copied under slot 0 with the first vehicle type at its start, the
-// other slots are off and empty; the vehicle stands still until the tap, then drives, and the
-// switch key makes it the next type the player owns. The level ends by loading the scene again.
+// other slots are off and empty; the vehicle stands still until the tap, which moves the game flow
+// from its start to gameplay; then it drives, and the switch key makes it the next type the player
+// owns. The level ends by loading the scene again.
 TEST_F(StartupTest, TheGameScenesVehicleWaitsForTheTapDrivesOnTheKeysAndTheLevelReloads) {
     content.CopyFrom(RIDGELINE_CONTENT_DIR);
     ScriptedInput* input = nullptr;
@@ -179,9 +182,17 @@ TEST_F(StartupTest, TheGameScenesVehicleWaitsForTheTapDrivesOnTheKeysAndTheLevel
         world->Step(kFrame);
     EXPECT_NEAR(body->PrimaryPosition().z, start.z, 0.1f) << "still until the tap";
     found.clear();
+    world->FindObjectsOfType(TypeOf<EasyStateData>(), found);
+    ASSERT_EQ(found.size(), 1u);
+    const auto& flowStates = static_cast<EasyStateData&>(*found[0]);
+    auto* flow = flowStates.GetComponent<EasyFsa>();
+    ASSERT_NE(flow, nullptr);
+    EXPECT_EQ(flow->CurrentState(), flowStates.GameStartState());
+    found.clear();
     world->FindObjectsOfType(TypeOf<LevelActivationSurface>(), found);
     ASSERT_EQ(found.size(), 1u);
     static_cast<LevelActivationSurface&>(*found[0]).OnClicked();
+    EXPECT_EQ(flow->CurrentState(), flowStates.GameplayState());
     for (int frame = 0; frame < 180; ++frame)
         world->Step(kFrame);
     const glm::vec3 driven = body->PrimaryPosition();
