@@ -1,6 +1,7 @@
 #include "game/register_game_types.h"
 
 #include "game/automaton/register_automaton_types.h"
+#include "game/economy/register_economy_types.h"
 #include "game/frame/entities/register_entity_types.h"
 #include "game/frame/register_frame_types.h"
 #include "game/frame/startup/register_startup_types.h"
@@ -17,6 +18,7 @@ void RegisterGameTypes() {
     RegisterFrameTypes();
     RegisterEntityTypes();
     RegisterAutomatonTypes();
+    RegisterEconomyTypes();
     RegisterLevelTypes();
     RegisterModelContainerTypes();
     RegisterVehicleTypes();

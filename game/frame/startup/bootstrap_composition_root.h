@@ -4,6 +4,8 @@
 // scene loads. Each service is registered here as its part of the game lands; until then the root
 // offers the start-up scene's components and assets through its other containers.
 
+#include "engine/scene/world.h"
+#include "game/economy/prefs_currency_storage.h"
 #include "game/frame/dependency_container_base.h"
 #include "game/levels/revival_manager.h"
 
@@ -14,7 +16,10 @@ public:
     static void Reflect(TypeBuilder<BootstrapCompositionRoot>& t) { t.Base<DependencyContainerBase>(); }
 
 protected:
-    void ComposeDependencies(ContainerBuilder& builder) override { builder.Register<RevivalManager>(); }
+    void ComposeDependencies(ContainerBuilder& builder) override {
+        builder.Register<RevivalManager>().Register(
+            std::make_unique<PrefsCurrencyStorage>(GetWorld().KeyValues()));
+    }
 };
 
 } // namespace rl
