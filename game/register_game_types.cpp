@@ -18,6 +18,7 @@ void RegisterGameTypes() {
     RegisterFrameTypes();
     RegisterEntityTypes();
     RegisterAutomatonTypes();
+    RegisterScreenTypes();
     RegisterEconomyTypes();
     RegisterLevelTypes();
     RegisterModelContainerTypes();
@@ -25,7 +26,6 @@ void RegisterGameTypes() {
     RegisterStoreTypes();
     RegisterDrivingTypes();
     RegisterStartupTypes();
-    RegisterScreenTypes();
 }
 
 } // namespace rl

@@ -308,7 +308,8 @@ struct GlRenderer::Gl {
     GLuint instanceBuffer = 0;
     GLuint uiBuffer = 0;
     GLuint uiVao = 0;
-    GLuint uiWhite = 0; // what a quad of plain colour samples
+    GLuint uiWhite = 0;    // what a quad of plain colour samples
+    bool uiBroken = false; // its program did not compile: said once, and no UI is drawn
     std::unordered_map<const ImageData*, std::pair<ObjectId, GpuUiTexture>> uiTextures;
     std::vector<UiVertex> uiVertices;
     GLuint billboardBuffer = 0;
@@ -570,7 +571,6 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(WindowSystem& window, const GlRen
               std::pair{shaders::kBillboardColor, offsetof(BillboardInstance, color)}})
             vec4Attribute(location, sizeof(BillboardInstance), offset, 1);
         glBindVertexArray(0);
-        gl->ui = Program(gl->gles, "UI", shaders::kUiVertex, shaders::kUiFragment);
         glGenBuffers(1, &gl->uiBuffer);
         glGenVertexArrays(1, &gl->uiVao);
         glBindVertexArray(gl->uiVao);
@@ -687,6 +687,17 @@ void GlRenderer::OnFrameEnd(World& /*world*/) {
 std::size_t GlRenderer::DrawUiList(const UiDrawList& list) {
     if (_lost || list.quads.empty()) return 0;
     Gl& gl = *_gl;
+    // Compiled when first needed: a run that shows no UI spends nothing on it. (Compiled at start-up,
+    // it made LeakSanitizer's check at a sanitized program's exit crash in about half the runs.)
+    if (!gl.ui && !gl.uiBroken) {
+        try {
+            gl.ui = Program(gl.gles, "UI", shaders::kUiVertex, shaders::kUiFragment);
+        } catch (const std::exception& e) {
+            gl.uiBroken = true;
+            log::Error(nullptr, "The UI cannot be drawn: {}", e.what());
+        }
+    }
+    if (!gl.ui) return 0;
     const WindowSize drawable = _window.DrawableSize();
     if (drawable.width <= 0 || drawable.height <= 0 || !(list.screenWidth > 0.0f && list.screenHeight > 0.0f))
         return 0;

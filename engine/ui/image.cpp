@@ -81,7 +81,7 @@ void Image::Populate(GraphicPainter& painter) const {
         painter.AddRect(rect, {0.0f, 1.0f}, {1.0f, 0.0f}, color, texture, effects);
         return;
     }
-    if (amount <= 0.0f) return;
+    if (!(amount > 0.0f)) return; // nothing, or not a number
     if (_fillMethod == FillMethod::Horizontal || _fillMethod == FillMethod::Vertical) {
         // The filled part as fractions of the rectangle, from the origin's edge.
         glm::vec2 lo{0.0f}, hi{1.0f};

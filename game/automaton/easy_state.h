@@ -82,4 +82,15 @@ private:
     std::vector<Transition> _transitions;
 };
 
+// Whether `states` holds `state` itself (the same component, not one alike); a missing state is in
+// no list.
+inline bool ListsState(const std::vector<Ref<EasyStateBase>>& states, const IState<EasyTrigger>* state) {
+    for (const Ref<EasyStateBase>& listed : states)
+        if (state && static_cast<const IState<EasyTrigger>*>(listed.Get()) == state) return true;
+    return false;
+}
+inline void UnlistState(std::vector<Ref<EasyStateBase>>& states, const EasyStateBase& state) {
+    std::erase_if(states, [&](const Ref<EasyStateBase>& listed) { return listed.Get() == &state; });
+}
+
 } // namespace rl

@@ -10,7 +10,6 @@
 #include "engine/scene/component.h"
 #include "game/automaton/easy_state.h"
 
-#include <algorithm>
 #include <vector>
 
 namespace rl {
@@ -37,17 +36,9 @@ public:
         if (_enabled && Accepts(fsa.CurrentState())) OnFixedUpdate(deltaTime, fsa);
     }
 
-    // The state is one of the accepted ones (the same component, not one alike).
-    bool Accepts(const IState<EasyTrigger>* state) const {
-        return state &&
-               std::any_of(_acceptedStates.begin(), _acceptedStates.end(), [&](const Ref<EasyStateBase>& s) {
-                   return static_cast<const IState<EasyTrigger>*>(s.Get()) == state;
-               });
-    }
+    bool Accepts(const IState<EasyTrigger>* state) const { return ListsState(_acceptedStates, state); }
     void AddAcceptedState(EasyStateBase& state) { _acceptedStates.push_back(RefTo(state)); }
-    void RemoveAcceptedState(EasyStateBase& state) {
-        std::erase_if(_acceptedStates, [&](const Ref<EasyStateBase>& s) { return s.Get() == &state; });
-    }
+    void RemoveAcceptedState(EasyStateBase& state) { UnlistState(_acceptedStates, state); }
 
     static void Reflect(TypeBuilder<EasyStateBehaviour>& t) {
         t.Base<Component>()

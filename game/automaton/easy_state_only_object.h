@@ -9,7 +9,6 @@
 #include "engine/scene/game_object.h"
 #include "game/automaton/easy_transition_listener.h"
 
-#include <algorithm>
 #include <vector>
 
 namespace rl {
@@ -22,10 +21,7 @@ public:
     bool IsInactive() const { return _mode == Mode::Inactive; }
 
     void OnTransition(EasyFsaBase&, IState<EasyTrigger>*, IState<EasyTrigger>* newState) override {
-        const bool listed = std::any_of(_states.begin(), _states.end(), [&](const Ref<EasyStateBase>& s) {
-            return newState && static_cast<IState<EasyTrigger>*>(s.Get()) == newState;
-        });
-        const bool shouldBeActive = listed ? IsActive() : IsInactive();
+        const bool shouldBeActive = ListsState(_states, newState) ? IsActive() : IsInactive();
         if (_targetObject && _targetObject->ActiveSelf() != shouldBeActive)
             _targetObject->SetActive(shouldBeActive);
     }

@@ -8,7 +8,6 @@
 #include "engine/scene/component.h"
 #include "game/automaton/easy_state.h"
 
-#include <algorithm>
 #include <vector>
 
 namespace rl {
@@ -30,10 +29,10 @@ public:
     }
 
     virtual bool AcceptsOld(const IState<EasyTrigger>* state) const {
-        return _acceptAnyOld || Listed(_acceptedOldStates, state);
+        return _acceptAnyOld || ListsState(_acceptedOldStates, state);
     }
     virtual bool AcceptsNew(const IState<EasyTrigger>* state) const {
-        return _acceptAnyNew || Listed(_acceptedNewStates, state);
+        return _acceptAnyNew || ListsState(_acceptedNewStates, state);
     }
 
     bool AcceptAnyOld() const { return _acceptAnyOld; }
@@ -42,9 +41,9 @@ public:
     void SetAcceptAnyNew(bool any) { _acceptAnyNew = any; }
 
     void AddAcceptedOldState(EasyStateBase& state) { _acceptedOldStates.push_back(RefTo(state)); }
-    void RemoveAcceptedOldState(EasyStateBase& state) { Unlist(_acceptedOldStates, state); }
+    void RemoveAcceptedOldState(EasyStateBase& state) { UnlistState(_acceptedOldStates, state); }
     void AddAcceptedNewState(EasyStateBase& state) { _acceptedNewStates.push_back(RefTo(state)); }
-    void RemoveAcceptedNewState(EasyStateBase& state) { Unlist(_acceptedNewStates, state); }
+    void RemoveAcceptedNewState(EasyStateBase& state) { UnlistState(_acceptedNewStates, state); }
 
     static void Reflect(TypeBuilder<EasyTransitionListener>& t) {
         t.Base<Component>()
@@ -63,14 +62,6 @@ protected:
 
 private:
     using States = std::vector<Ref<EasyStateBase>>;
-    static bool Listed(const States& states, const IState<EasyTrigger>* state) {
-        return state && std::any_of(states.begin(), states.end(), [&](const Ref<EasyStateBase>& s) {
-                   return static_cast<const IState<EasyTrigger>*>(s.Get()) == state;
-               });
-    }
-    static void Unlist(States& states, const EasyStateBase& state) {
-        std::erase_if(states, [&](const Ref<EasyStateBase>& s) { return s.Get() == &state; });
-    }
 
     bool _acceptAnyOld = true;
     States _acceptedOldStates;

@@ -2,7 +2,8 @@
 
 namespace rl {
 
-// Registers the level flow's types. Needs RegisterEngineTypes first.
+// Registers the level flow's types. Needs RegisterEngineTypes, RegisterAutomatonTypes and
+// RegisterScreenTypes first.
 void RegisterLevelTypes();
 
 } // namespace rl

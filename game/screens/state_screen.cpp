@@ -2,7 +2,7 @@
 
 namespace rl {
 
-void StateScreen::OnStateChanged(IFsa<EasyTrigger>&, const StateChangeArgs<EasyTrigger>& change) {
+void StateScreen::OnStateChanged(EasyFsaBase&, const StateChangeArgs<EasyTrigger>& change) {
     const IState<EasyTrigger>* state = _state.Get();
     // Without a state (refused in designer data) every run would look like leaving it.
     if (!state) return;

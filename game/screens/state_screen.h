@@ -7,7 +7,6 @@
 #include "engine/core/type_builder.h"
 #include "engine/scene/component.h"
 #include "game/automaton/easy_fsa.h"
-#include "game/automaton/easy_state.h"
 #include "game/screens/game_screen.h"
 
 #include <vector>
@@ -38,12 +37,12 @@ protected:
     }
 
 private:
-    using ChangeHandler = GlobalEventHandlerOf<IFsa<EasyTrigger>&, const StateChangeArgs<EasyTrigger>&>;
+    using ChangeHandler = GlobalEventHandlerOf<EasyFsaBase&, const StateChangeArgs<EasyTrigger>&>;
     ChangeHandler Handler() { return ChangeHandler::Bind<&StateScreen::OnStateChanged>(*this); }
-    void OnStateChanged(IFsa<EasyTrigger>&, const StateChangeArgs<EasyTrigger>& change);
+    void OnStateChanged(EasyFsaBase&, const StateChangeArgs<EasyTrigger>& change);
 
     Ref<GameScreen> _screen;
-    Ref<EasyStateBase> _state;
+    Ref<EasyState> _state;
     Ref<EasyFsa> _fsa;
 };
 

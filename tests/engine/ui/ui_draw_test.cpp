@@ -170,6 +170,7 @@ TEST_F(UiDrawTest, AFilledImageDrawsItsAmountFromItsOrigin) {
         {FillMethod::Vertical, FillOrigin::Bottom, true, 0.5f, 1, {540, 360}, {740, 460}},
         {FillMethod::Vertical, FillOrigin::Top, true, 0.1f, 1, {540, 260}, {740, 280}},
         {FillMethod::Horizontal, FillOrigin::Left, true, 0.0f, 0, {}, {}},
+        {FillMethod::Radial, FillOrigin::Left, true, std::nanf(""), 0, {}, {}},
         {FillMethod::Radial, FillOrigin::Top, true, 0.25f, 2, {640, 260}, {740, 360}},
         {FillMethod::Radial, FillOrigin::Top, false, 0.25f, 2, {540, 260}, {640, 360}},
         {FillMethod::Radial, FillOrigin::Bottom, true, 0.5f, 4, {540, 260}, {640, 460}},

@@ -85,7 +85,7 @@ inline std::string LoaderGameScene(bool reloadOnFinish) {
            R"(, "_preReloadEvent": {"asset": "events/reload.json"},
             "_tracks": [)" +
            tracks + R"(]}}]},
-        {"name": "Tap", "components": [{"type": "LevelActivationSurface"}]},
+        {"name": "Tap", "components": [{"type": "RectTransform"}, {"type": "Button"}, {"type": "LevelActivationSurface"}]},
         {"name": "Flow", "components": [
             {"type": "EasyFsa", "fields": {"_initialState": {"ref": "gameStart"}}}, {"type": "EasyFsaBehaviourUpdater"},
             {"type": "EasyStateData", "fields": {"_gameStartState": {"ref": "gameStart"},

@@ -56,14 +56,13 @@ TEST(ScreenContent, PartsOfScreensMissingWhatTheyNeedAreRefusedAtLoad) {
          "/template/components/0/fields"},
         {"a light animation without its light", R"({"type": "ScreenLightIntensityAnimation"})",
          "/template/components/0/fields/_light"},
-        {"a state leading nowhere",
-         R"({"type": "EasyState", "fields": {"_transitions": [{"Trigger": {"asset": "assets/go.json"}}]}})",
-         "/template/components/0/fields/_transitions/0/State"},
+        {"a state's transition without its trigger",
+         R"({"type": "EasyState", "id": "state", "fields": {"_transitions": [{"State": {"ref": "state"}}]}})",
+         "/template/components/0/fields/_transitions/0/Trigger"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ContentWorld content;
-        content.content.Write("assets/go.json", R"({"asset": "EasyTrigger"})");
         content.content.Write("templates/part.json",
                               std::string(R"({"template": {"name": "Part", "components": [)") + c.components +
                                   "]}}");

@@ -8,39 +8,40 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 namespace rl::test {
 namespace {
 
 class StateScreenTest : public ScreenTest {
 protected:
     StateScreenTest() {
-        play = &world.CreateAsset<EasyTrigger>("play");
-        again = &world.CreateAsset<EasyTrigger>("again");
-        quit = &world.CreateAsset<EasyTrigger>("quit");
         GameObject& flow = TestScene().CreateGameObject("flow");
         menu = &flow.AddComponent<EasyState>();
         level = &flow.AddComponent<EasyState>();
-        SetDesignerField(*menu, "_transitions",
-                         std::vector<EasyState::Transition>{{RefTo(*play), RefTo<EasyStateBase>(*level)}});
+        for (const char* name : {"play", "again", "quit"})
+            triggers[name] = &world.CreateAsset<EasyTrigger>(name);
+        const auto to = [&](const char* trigger, EasyState& state) {
+            return EasyState::Transition{RefTo(*triggers[trigger]), RefTo<EasyStateBase>(state)};
+        };
+        SetDesignerField(*menu, "_transitions", std::vector<EasyState::Transition>{to("play", *level)});
         SetDesignerField(*level, "_transitions",
-                         std::vector<EasyState::Transition>{{RefTo(*again), RefTo<EasyStateBase>(*level)},
-                                                            {RefTo(*quit), RefTo<EasyStateBase>(*menu)}});
-        fsa = &flow.AddComponent<EasyFsa>([&](EasyFsa& f) {
-            SetDesignerField(f, "_initialState", RefTo<EasyStateBase>(*menu));
-            SetDesignerField(f, "_runOnStart", false);
-        });
+                         std::vector<EasyState::Transition>{to("again", *level), to("quit", *menu)});
+        fsa = &flow.AddComponent<EasyFsa>(
+            [&](EasyFsa& f) { SetDesignerField(f, "_initialState", RefTo<EasyStateBase>(*menu)); });
         screen = &MakeScreen("level screen");
         tie = &TestScene().CreateGameObject("tie").AddComponent<StateScreen>([&](StateScreen& s) {
             s.Construct(RefTo(*fsa));
             SetDesignerField(s, "_screen", RefTo(*screen));
-            SetDesignerField(s, "_state", RefTo<EasyStateBase>(*level));
+            SetDesignerField(s, "_state", RefTo(*level));
         });
         Take();
     }
 
-    EasyTrigger* play = nullptr;
-    EasyTrigger* again = nullptr;
-    EasyTrigger* quit = nullptr;
+    void Fire(const char* trigger) { fsa->Trigger(*triggers.at(trigger)); }
+
+    std::map<std::string, EasyTrigger*> triggers;
     EasyState* menu = nullptr;
     EasyState* level = nullptr;
     EasyFsa* fsa = nullptr;
@@ -51,12 +52,12 @@ protected:
 TEST_F(StateScreenTest, EnteringTheStateOpensTheScreenAndLeavingItClosesIt) {
     fsa->Run();
     EXPECT_FALSE(screen->IsOpened()) << "another state entered";
-    fsa->Trigger(*play);
+    Fire("play");
     EXPECT_TRUE(screen->IsOpened());
     Take();
-    fsa->Trigger(*again);
+    Fire("again");
     EXPECT_THAT(Take(), ::testing::IsEmpty()) << "a self-transition changes nothing";
-    fsa->Trigger(*quit);
+    Fire("quit");
     EXPECT_FALSE(screen->IsOpened());
     EXPECT_THAT(Take(), ::testing::ElementsAre("level screen closed", "level screen: Closed"));
 }
@@ -64,11 +65,11 @@ TEST_F(StateScreenTest, EnteringTheStateOpensTheScreenAndLeavingItClosesIt) {
 TEST_F(StateScreenTest, ADisabledTieFollowsNothing) {
     fsa->Run();
     tie->SetEnabled(false);
-    fsa->Trigger(*play);
+    Fire("play");
     EXPECT_FALSE(screen->IsOpened());
     tie->SetEnabled(true);
-    fsa->Trigger(*quit);
-    fsa->Trigger(*play);
+    Fire("quit");
+    Fire("play");
     EXPECT_TRUE(screen->IsOpened());
 }
 

@@ -8,6 +8,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "game/vehicles/axis_stabilizer.h"
 #include "game/vehicles/car_config.h"
+#include "game/vehicles/car_drive_input.h"
 #include "game/vehicles/flip_inversion.h"
 #include "game/vehicles/moto_rotation.h"
 #include "game/vehicles/scale_wheels.h"
@@ -181,10 +182,21 @@ TEST(DrivingTest, MiddleHingeBendsAtItsAngularSpeedAndStraightensWhenTheFingerLi
     EXPECT_NEAR(hinge.Angle(), 0.0f, 5.0f);
 }
 
+// The speed-boost reward's factor on every drive while it is in scope.
+class Boost {
+public:
+    explicit Boost(float factor) { CarDriveInput::SetMultiplier(factor); }
+    ~Boost() { CarDriveInput::SetMultiplier(1.0f); }
+    Boost(const Boost&) = delete;
+    Boost& operator=(const Boost&) = delete;
+};
+
 TEST(DrivingTest, TheHingedVehicleCrossesTheCrestOnlyBentAndTheGapOnlyStraight) {
-    // The crest rises at 20 degrees from z 140 to a round top 1.2 m high at z 144.4, and is down
-    // again at z 148.8. Straight, the skid plates under the middle ride onto it before the top and
-    // lift the wheels off; bent up at the middle, the wheels keep to the slopes on either side.
+    // The crest is three humps in a row, each rising at 20 degrees to a round top 1.2 m high and
+    // down again (tops at z 144.4, 153.2 and 162, the last down at z 166.4), after 20 m of road to
+    // gather speed. Straight, the skid plates under the middle ride onto a top and lift the wheels
+    // off; the boost's speed carries the bender over one or two, never all three. Bent up at the
+    // middle, the wheels keep to the slopes on either side.
     // The gap runs from z 190 to 191.4. Straight at full drive the long body carries its wheels
     // over it; bent, the front wheels dip in and strike the far edge, and the rear ones, coming on
     // slowly after that, drop in.
@@ -192,30 +204,37 @@ TEST(DrivingTest, TheHingedVehicleCrossesTheCrestOnlyBentAndTheGapOnlyStraight) 
         const char* what;
         const char* marker;
         glm::vec2 stick;
+        float boost;
         bool crosses;
         float rearZ; // where the rear half gets beyond when it crosses, or stays short of
     };
     const Case cases[] = {
-        {"the crest bent (the stick high)", "Crest Start", kForwardHigh, true, 149.0f},
-        {"the crest straight (the stick low)", "Crest Start", kForwardLow, false, 144.4f},
-        {"the gap straight", "Gap Start", kForwardLow, true, 193.0f},
-        {"the gap bent", "Gap Start", kForwardHigh, false, 192.0f},
+        {"the crest bent (the stick high)", "Crest Start", kForwardHigh, 1.0f, true, 167.0f},
+        {"the crest bent, boosted", "Crest Start", kForwardHigh, 2.0f, true, 167.0f},
+        {"the crest straight (the stick low)", "Crest Start", kForwardLow, 1.0f, false, 144.4f},
+        {"the crest straight, boosted", "Crest Start", kForwardLow, 2.0f, false, 162.5f},
+        {"the gap straight", "Gap Start", kForwardLow, 1.0f, true, 193.0f},
+        {"the gap straight, boosted", "Gap Start", kForwardLow, 2.0f, true, 193.0f},
+        {"the gap bent", "Gap Start", kForwardHigh, 1.0f, false, 192.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        const Boost boost(c.boost);
         TestTrack t;
         t.Spawn(kBender, c.marker);
         t.Hold(kLifted, 0.5);
-        t.Hold(c.stick, 8.0);
-        const glm::vec3 rear = t.Part("Rear").Position();
+        const GameObject& rear = t.Part("Rear");
+        while (rear.Position().z < c.rearZ && t.world.Time().fixedTime < 15.0)
+            t.Hold(c.stick, TestTrack::kStep);
         if (c.crosses) {
-            EXPECT_GT(rear.z, c.rearZ);
-            EXPECT_GT(rear.y, 0.3f); // on the road beyond, not in the gap
+            EXPECT_GT(rear.Position().z, c.rearZ);
+            EXPECT_GT(rear.Position().y, 0.3f); // on the road beyond, not in the gap
         } else {
-            EXPECT_LT(rear.z, c.rearZ);
+            EXPECT_LT(rear.Position().z, c.rearZ);
             // It goes nowhere however long it tries.
+            const float stuck = rear.Position().z;
             t.Hold(c.stick, 2.0);
-            EXPECT_NEAR(t.Part("Rear").Position().z, rear.z, 0.1f);
+            EXPECT_NEAR(rear.Position().z, stuck, 0.1f);
         }
     }
 }
@@ -355,6 +374,38 @@ TEST(DrivingTest, MotorcycleStaysOnItsWheelsWhateverTheStickDoes) {
     }
 }
 
+TEST(DrivingTest, OnlyAWheelieTakesTheMotorcycleOverTheLog) {
+    // The log lies across the road at z 215, its top 0.55 m up. Level or nose down, the front
+    // wheel rolls onto it and the rear one stalls against it; reared up, the rear wheel carries the
+    // bike's weight and climbs it.
+    struct Case {
+        const char* what;
+        glm::vec2 stick;
+        bool crosses;
+    };
+    const Case cases[] = {
+        {"reared up", kForwardHigh, true},
+        {"level", kForward, false},
+        {"nose down", kForwardLow, false},
+    };
+    for (const float factor : {1.0f, 2.0f})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(factor) + " times the drive");
+            const Boost boost(factor);
+            TestTrack t;
+            t.Spawn(kMotorcycle, "Log Start");
+            t.Hold(kLifted, 0.5);
+            const GameObject& rear = t.Part("Wheel Rear");
+            while (rear.Position().z < 216.0f && t.world.Time().fixedTime < 8.0)
+                t.Hold(c.stick, TestTrack::kStep);
+            if (c.crosses) {
+                EXPECT_GT(rear.Position().z, 216.0f);
+            } else {
+                EXPECT_LT(rear.Position().z, 215.0f);
+            }
+        }
+}
+
 // The motorcycle dropped from 8 m turned 120 degrees over onto its back, the finger lifted: its
 // pitch after 0.75 s in the air, with its stabiliser on or off.
 float PitchAfterTumbling(bool stabilised) {
@@ -459,7 +510,7 @@ TEST(DrivingTest, AScriptAlwaysEndsInTheSameStateAndItsGoldenHash) {
     const Golden golden[] = {
         {kTruck, 0x4fe44317db66e526ull},
         {kBigWheels, 0xeb30610700e0a7d5ull},
-        {kBender, 0x5eae35dd21c10dbeull},
+        {kBender, 0x0c9a06b2bc5eb40dull},
         {kMotorcycle, 0x74503789aa82549eull},
     };
     for (const Golden& g : golden) {

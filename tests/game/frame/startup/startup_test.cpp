@@ -188,10 +188,17 @@ TEST_F(StartupTest, TheGameScenesVehicleWaitsForTheTapDrivesOnTheKeysAndTheLevel
     auto* flow = flowStates.GetComponent<EasyFsa>();
     ASSERT_NE(flow, nullptr);
     EXPECT_EQ(flow->CurrentState(), flowStates.GameStartState());
+    // A tap anywhere: down in one frame, up in the next, on the start screen's surface.
+    input->state.pointers = {Pointer{7, 640.0f, 300.0f, PointerPhase::Began}};
+    world->Step(kFrame);
+    EXPECT_EQ(flow->CurrentState(), flowStates.GameStartState()) << "a press is no tap yet";
+    input->state.pointers = {Pointer{7, 640.0f, 300.0f, PointerPhase::Ended}};
+    world->Step(kFrame);
+    input->state.pointers.clear();
     found.clear();
     world->FindObjectsOfType(TypeOf<LevelActivationSurface>(), found);
-    ASSERT_EQ(found.size(), 1u);
-    static_cast<LevelActivationSurface&>(*found[0]).OnClicked();
+    EXPECT_THAT(found, ::testing::IsEmpty())
+        << "the surface goes with the start, leaving the joystick its pointers";
     EXPECT_EQ(flow->CurrentState(), flowStates.GameplayState());
     for (int frame = 0; frame < 180; ++frame)
         world->Step(kFrame);
