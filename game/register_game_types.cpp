@@ -1,6 +1,8 @@
 #include "game/register_game_types.h"
 
+#include "game/ads/register_ads_types.h"
 #include "game/automaton/register_automaton_types.h"
+#include "game/construction/register_construction_types.h"
 #include "game/economy/register_economy_types.h"
 #include "game/frame/entities/register_entity_types.h"
 #include "game/frame/register_frame_types.h"
@@ -20,6 +22,8 @@ void RegisterGameTypes() {
     RegisterAutomatonTypes();
     RegisterScreenTypes();
     RegisterEconomyTypes();
+    RegisterAdsTypes();
+    RegisterConstructionTypes();
     RegisterLevelTypes();
     RegisterModelContainerTypes();
     RegisterVehicleTypes();

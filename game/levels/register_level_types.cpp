@@ -2,8 +2,10 @@
 
 #include "engine/assets/value_reader.h"
 #include "game/levels/checkpoint_trigger.h"
+#include "game/levels/global_checkpoint_manager.h"
 #include "game/levels/level_activation_fsa_trigger.h"
 #include "game/levels/level_activation_surface.h"
+#include "game/levels/level_checkpoint_manager.h"
 #include "game/levels/level_loader.h"
 #include "game/levels/level_sequence.h"
 #include "game/levels/level_template_cache.h"
@@ -12,6 +14,7 @@
 #include "game/levels/player_camera_data.h"
 #include "game/levels/prefs_level_progress.h"
 #include "game/levels/revival_manager.h"
+#include "game/levels/revival_offer.h"
 
 namespace rl {
 
@@ -28,7 +31,10 @@ void RegisterLevelTypes() {
     DefineInterface<ILevelTrack>("ILevelTrack");
     DefineType<CheckpointTrigger>("CheckpointTrigger");
     DefineType<LevelTrack>("LevelTrack");
-    DefineType<RevivalManager>("RevivalManager").Constructor<>();
+    DefineType<GlobalCheckpointManager>("GlobalCheckpointManager").Constructor<>();
+    DefineType<LevelCheckpointManager>("LevelCheckpointManager");
+    DefineType<RevivalManager>("RevivalManager");
+    DefineType<RevivalOffer>("RevivalOffer");
     DefineType<PlayerCameraData>("PlayerCameraData");
     DefineValueType<TrackData>("TrackData");
     AddValueStruct(TypeOf<TrackData>(),

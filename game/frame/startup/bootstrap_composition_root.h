@@ -5,9 +5,10 @@
 // offers the start-up scene's components and assets through its other containers.
 
 #include "engine/scene/world.h"
+#include "game/ads/local_rewarded_ads.h"
 #include "game/economy/prefs_currency_storage.h"
 #include "game/frame/dependency_container_base.h"
-#include "game/levels/revival_manager.h"
+#include "game/levels/global_checkpoint_manager.h"
 
 namespace rl {
 
@@ -17,7 +18,7 @@ public:
 
 protected:
     void ComposeDependencies(ContainerBuilder& builder) override {
-        builder.Register<RevivalManager>().Register(
+        builder.Register<GlobalCheckpointManager>().Register<LocalRewardedAds>().Register(
             std::make_unique<PrefsCurrencyStorage>(GetWorld().KeyValues()));
     }
 };

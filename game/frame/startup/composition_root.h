@@ -3,6 +3,7 @@
 // level attempt) and are made anew with the next. Its root is enabled after the start-up root, so
 // global resolution asks it first. Each service is registered here as its part of the game lands.
 
+#include "game/construction/construction_collection_model.h"
 #include "game/frame/dependency_container_base.h"
 
 namespace rl {
@@ -12,7 +13,9 @@ public:
     static void Reflect(TypeBuilder<CompositionRoot>& t) { t.Base<DependencyContainerBase>(); }
 
 protected:
-    void ComposeDependencies(ContainerBuilder&) override {}
+    void ComposeDependencies(ContainerBuilder& builder) override {
+        builder.Register<ConstructionCollectionModel>();
+    }
 };
 
 } // namespace rl

@@ -12,6 +12,7 @@
 #include "engine/scene/world.h"
 #include "engine/storage/memory_key_value_store.h"
 #include "game/frame/di.h"
+#include "game/levels/global_checkpoint_manager.h"
 #include "game/levels/level_activation_surface.h"
 #include "game/levels/level_loader.h"
 #include "game/levels/level_track.h"
@@ -86,6 +87,8 @@ inline std::string LoaderGameScene(bool reloadOnFinish) {
             "_tracks": [)" +
            tracks + R"(]}}]},
         {"name": "Tap", "components": [{"type": "RectTransform"}, {"type": "Button"}, {"type": "LevelActivationSurface"}]},
+        {"name": "Revival", "components": [{"type": "SessionCurrencyStorage"}, {"type": "LevelCheckpointManager"},
+            {"type": "RevivalManager"}, {"type": "RevivalOffer"}]},
         {"name": "Flow", "components": [
             {"type": "EasyFsa", "fields": {"_initialState": {"ref": "gameStart"}}}, {"type": "EasyFsaBehaviourUpdater"},
             {"type": "EasyStateData", "fields": {"_gameStartState": {"ref": "gameStart"},

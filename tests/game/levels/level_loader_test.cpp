@@ -97,10 +97,8 @@ TEST_F(LevelLoaderTest, ARevivedPlayerStartsAtTheCheckpointOfEachTrackAFrameLate
     store.SetInt("NextLevelIndex", 1);
     WriteLevels({{"first", 1}, {"second", 2}});
     Run();
-    auto& revival = Global<RevivalManager>();
-    revival.SetLevelIndex(1);
-    revival.SaveCheckpoint({2});
-    revival.SetLevelIndex(0); // what the level before left
+    auto& revival = Global<GlobalCheckpointManager>();
+    revival.NextTimeStartFromCheckpoint({.LevelIndex = 1, .CheckpointIndex = 2});
 
     Prepare({{"first", 1}, {"second", 2}});
     std::vector<std::string> events;
@@ -111,7 +109,7 @@ TEST_F(LevelLoaderTest, ARevivedPlayerStartsAtTheCheckpointOfEachTrackAFrameLate
     Loader().Activated().Add({this, &world, [&](LevelLoader&) { events.push_back("activated"); }});
     Frame();
     EXPECT_THAT(events, ElementsAre("loaded", "dump 2"));
-    EXPECT_EQ(revival.LevelIndex(), 1);
+    EXPECT_EQ(Find<RevivalManager>().LevelIndex(), 1);
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
         ASSERT_EQ(Track(i).CheckpointTriggers().size(), 3u);
@@ -126,7 +124,7 @@ TEST_F(LevelLoaderTest, ARevivedPlayerStartsAtTheCheckpointOfEachTrackAFrameLate
     EXPECT_TRUE(WheelsOn(1));
     EXPECT_FALSE(Switch(2).HasCar());
     CheckpointDump left;
-    EXPECT_FALSE(revival.TryReviveFromCheckpoint(left)) << "the start used the checkpoint up";
+    EXPECT_FALSE(revival.TryGetCheckpointDump(1, left)) << "the start used the checkpoint up";
 }
 
 // A checkpoint the level does not have (saved on another version of it) is no crash: a warning
@@ -135,7 +133,7 @@ TEST_F(LevelLoaderTest, ACheckpointTheLevelDoesNotHaveRevivesAtTheStartWithAWarn
     for (const int checkpoint : {3, -1}) {
         SCOPED_TRACE(checkpoint);
         Prepare({{"level", 1}});
-        Global<RevivalManager>().SaveCheckpoint({checkpoint});
+        Global<GlobalCheckpointManager>().NextTimeStartFromCheckpoint({.CheckpointIndex = checkpoint});
         LogCapture log;
         Frame();
         EXPECT_TRUE(log.Contains("levels/level.json: the level's _checkpointsOrigin holds no checkpoint " +
