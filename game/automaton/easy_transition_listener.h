@@ -69,6 +69,26 @@ private:
     States _acceptedNewStates;
 };
 
+// A listener narrowed to states of the types TOld and TNew: its typed action runs only when both
+// are of those types (the change into the initial state, from no state, never matches).
+template <class TOld, class TNew>
+class EasyTransitionListenerOf : public EasyTransitionListener {
+public:
+    static void Reflect(TypeBuilder<EasyTransitionListenerOf>& t) {
+        t.template Base<EasyTransitionListener>();
+    }
+
+protected:
+    virtual void TypedTransitionAction(EasyFsaBase& fsa, TOld& oldState, TNew& newState) = 0;
+
+    void TransitionAction(EasyFsaBase& fsa, IState<EasyTrigger>* oldState,
+                          IState<EasyTrigger>* newState) final {
+        auto* typedOld = dynamic_cast<TOld*>(oldState);
+        auto* typedNew = dynamic_cast<TNew*>(newState);
+        if (typedOld && typedNew) TypedTransitionAction(fsa, *typedOld, *typedNew);
+    }
+};
+
 // Stops the automaton as soon as it enters a terminal state (of those it accepts).
 class EasyFsaTerminalStopper final : public EasyTransitionListener {
 public:

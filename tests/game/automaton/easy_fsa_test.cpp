@@ -22,6 +22,7 @@ namespace rl::test {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::IsEmpty;
 using ::testing::StartsWith;
 
 // States A, B and C on children of the automaton's object: "go" leads from A to B (the first of
@@ -229,6 +230,56 @@ TEST_F(EasyFsaTest, TheDebuggerFiresItsTriggerOnlyIntoARunningAutomaton) {
         EXPECT_TRUE(log.Contains(c.line));
         EXPECT_EQ(NameOf(fsa->CurrentState()), c.state);
     }
+}
+
+// A state of its own type, and a listener narrowed to changes from any EasyState into one.
+class FinalState final : public EasyStateBase {};
+class IntoFinal final : public EasyTransitionListenerOf<EasyState, FinalState> {
+public:
+    std::vector<std::string> heard;
+
+protected:
+    void TypedTransitionAction(EasyFsaBase&, EasyState& from, FinalState& to) override {
+        heard.push_back(from.GetGameObject().Name() + ">" + to.GetGameObject().Name());
+    }
+};
+
+// Listeners hear only the changes whose old and new states they accept: any, the listed ones, or
+// (narrowed by type) states of the right types.
+TEST_F(EasyFsaTest, ListenersHearOnlyTheChangesTheirStatesAccept) {
+    static const bool defined = [] {
+        DefineType<FinalState>("EasyFsaTest.FinalState").Base<EasyStateBase>();
+        DefineType<EasyTransitionListenerOf<EasyState, FinalState>>("EasyFsaTest.ListenerOf");
+        DefineType<IntoFinal>("EasyFsaTest.IntoFinal").Base<EasyTransitionListenerOf<EasyState, FinalState>>();
+        return true;
+    }();
+    (void)defined;
+    Make(R"("_initialState": {"ref": "a"}, "_runOnStart": false)");
+    // D: a FinalState that B's "end" leads to instead of C.
+    auto& d = flow->Child(3).AddComponent<FinalState>();
+    SetDesignerField(State("B"), "_transitions",
+                     std::vector<EasyState::Transition>{{RefTo(Trigger("end")), RefTo<EasyStateBase>(d)}});
+    auto& typed = flow->AddComponent<IntoFinal>();
+    auto& listed = flow->AddComponent<IntoFinal>([&](IntoFinal& l) {
+        l.SetAcceptAnyOld(false);
+        l.AddAcceptedOldState(State("A"));
+    });
+    for (EasyTransitionListener* listener :
+         {static_cast<EasyTransitionListener*>(&typed), static_cast<EasyTransitionListener*>(&listed)})
+        fsa->StateChanged().Add(
+            {listener, &names, [listener](EasyFsaBase& f, const StateChangeArgs<EasyTrigger>& c) {
+                 listener->OnTransition(f, c.OldState(), c.NewState());
+             }});
+    fsa->Run();
+    fsa->Trigger(Trigger("go"));
+    fsa->Trigger(Trigger("end"));
+    EXPECT_THAT(typed.heard, ElementsAre("B>Target"));
+    EXPECT_THAT(listed.heard, IsEmpty()) << "B is not among its old states";
+    listed.AddAcceptedOldState(State("B"));
+    listed.RemoveAcceptedOldState(State("A"));
+    EXPECT_TRUE(listed.AcceptsOld(&State("B")));
+    EXPECT_FALSE(listed.AcceptsOld(&State("A")));
+    EXPECT_FALSE(listed.AcceptsOld(nullptr));
 }
 
 TEST_F(EasyFsaTest, ATransitionWithoutItsTriggerOrStateIsRefusedAtLoad) {
