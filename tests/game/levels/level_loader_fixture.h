@@ -34,6 +34,12 @@ namespace rl::test {
 
 inline constexpr int kSlots = 3;
 
+inline void ExpectAt(glm::vec3 actual, glm::vec3 expected) {
+    EXPECT_NEAR(actual.x, expected.x, 1e-4f);
+    EXPECT_NEAR(actual.y, expected.y, 1e-4f);
+    EXPECT_NEAR(actual.z, expected.z, 1e-4f);
+}
+
 inline constexpr const char* kLoaderBody = R"({"template": {"name": "Car", "components": [
     {"type": "CachedEntity"},
     {"type": "CompositeRigidbody", "fields": {"_rigidbodies": [{"ref": "chassis"}], "_primaryPivot": {"ref": "pivot"}}},
