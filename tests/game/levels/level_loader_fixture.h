@@ -34,6 +34,14 @@ namespace rl::test {
 
 inline constexpr int kSlots = 3;
 
+// A revival at `checkpoint` of level `level`, without money or pieces.
+inline CheckpointDump DumpAt(int level, int checkpoint) {
+    CheckpointDump dump;
+    dump.LevelIndex = level;
+    dump.CheckpointIndex = checkpoint;
+    return dump;
+}
+
 inline void ExpectAt(glm::vec3 actual, glm::vec3 expected) {
     EXPECT_NEAR(actual.x, expected.x, 1e-4f);
     EXPECT_NEAR(actual.y, expected.y, 1e-4f);

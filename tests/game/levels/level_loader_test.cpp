@@ -92,7 +92,7 @@ TEST_F(LevelLoaderTest, ARevivedPlayerStartsAtTheCheckpointOfEachTrackAFrameLate
     WriteLevels({{"first", 1}, {"second", 2}});
     Run();
     auto& revival = Global<GlobalCheckpointManager>();
-    revival.NextTimeStartFromCheckpoint({.LevelIndex = 1, .CheckpointIndex = 2});
+    revival.NextTimeStartFromCheckpoint(DumpAt(1, 2));
 
     Prepare({{"first", 1}, {"second", 2}});
     std::vector<std::string> events;
@@ -127,7 +127,7 @@ TEST_F(LevelLoaderTest, ACheckpointTheLevelDoesNotHaveRevivesAtTheStartWithAWarn
     for (const int checkpoint : {3, -1}) {
         SCOPED_TRACE(checkpoint);
         Prepare({{"level", 1}});
-        Global<GlobalCheckpointManager>().NextTimeStartFromCheckpoint({.CheckpointIndex = checkpoint});
+        Global<GlobalCheckpointManager>().NextTimeStartFromCheckpoint(DumpAt(0, checkpoint));
         LogCapture log;
         Frame();
         EXPECT_TRUE(log.Contains("levels/level.json: the level's _checkpointsOrigin holds no checkpoint " +

@@ -149,7 +149,7 @@ TEST_F(RevivalTest, RestoredCheckpointsAreForcedAndReachedOnesAreNot) {
     Track(0).CheckpointTriggers()[0]->MakeAchieved();
     EXPECT_THAT(seen, ElementsAre("0:0 driven", "0:1 forced"));
 
-    Global<GlobalCheckpointManager>().NextTimeStartFromCheckpoint({.LevelIndex = 0, .CheckpointIndex = 1});
+    Global<GlobalCheckpointManager>().NextTimeStartFromCheckpoint(DumpAt(0, 1));
     Loader().Reload();
     Frame();
     EXPECT_THAT(Achieved(0), ElementsAre(true, true, false));

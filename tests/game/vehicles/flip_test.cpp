@@ -53,12 +53,12 @@ protected:
             {this, &log, [this] { log.push_back("paid " + std::to_string(session->Value())); }});
     }
 
-    // Steps with the body at `height` above the ground, turned on by `degreesPerStep` each step
+    // Steps with the body at `altitude` above the ground, turned on by `degreesPerStep` each step
     // from where the script left it.
-    void Fly(int steps, float degreesPerStep, float height = 10.0f) {
+    void Fly(int steps, float degreesPerStep, float altitude = 10.0f) {
         for (int i = 0; i < steps; ++i) {
             angle += degreesPerStep;
-            BodyPart().SetPrimaryPosition({0, kGroundTop + height, 0});
+            BodyPart().SetPrimaryPosition({0, kGroundTop + altitude, 0});
             BodyPart().SetPrimaryRotation(Roll(angle));
             Frame();
         }
