@@ -1,6 +1,7 @@
 #include "game/levels/register_level_types.h"
 
 #include "engine/assets/value_reader.h"
+#include "game/levels/checkpoint_decorations.h"
 #include "game/levels/checkpoint_trigger.h"
 #include "game/levels/global_checkpoint_manager.h"
 #include "game/levels/level_activation_fsa_trigger.h"
@@ -30,6 +31,11 @@ void RegisterLevelTypes() {
 
     DefineInterface<ILevelTrack>("ILevelTrack");
     DefineType<CheckpointTrigger>("CheckpointTrigger");
+    DefineType<CheckpointDecoration>("CheckpointDecoration");
+    DefineType<CheckpointTweenedDecoration>("CheckpointTweenedDecoration");
+    DefineType<CheckpointFlag>("CheckpointFlag");
+    DefineType<CheckpointWall>("CheckpointWall");
+    DefineType<CheckpointVFX>("CheckpointVFX");
     DefineType<LevelTrack>("LevelTrack");
     DefineType<GlobalCheckpointManager>("GlobalCheckpointManager").Constructor<>();
     DefineType<LevelCheckpointManager>("LevelCheckpointManager");
