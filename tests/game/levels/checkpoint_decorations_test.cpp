@@ -83,8 +83,8 @@ TEST_P(CheckpointDecorationsTest, ADrivenCheckpointAnimatesAndARestoredOneJumps)
 }
 
 INSTANTIATE_TEST_SUITE_P(Achievements, CheckpointDecorationsTest, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return info.param ? "Restored" : "Driven";
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                             return param.param ? "Restored" : "Driven";
                          });
 
 } // namespace
