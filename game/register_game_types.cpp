@@ -1,6 +1,9 @@
 #include "game/register_game_types.h"
 
+#include "game/ads/register_ads_types.h"
 #include "game/automaton/register_automaton_types.h"
+#include "game/construction/register_construction_types.h"
+#include "game/economy/register_economy_types.h"
 #include "game/frame/entities/register_entity_types.h"
 #include "game/frame/register_frame_types.h"
 #include "game/frame/startup/register_startup_types.h"
@@ -19,6 +22,9 @@ void RegisterGameTypes() {
     RegisterEntityTypes();
     RegisterAutomatonTypes();
     RegisterScreenTypes();
+    RegisterEconomyTypes();
+    RegisterAdsTypes();
+    RegisterConstructionTypes();
     RegisterLevelTypes();
     RegisterModelContainerTypes();
     RegisterVehicleTypes();

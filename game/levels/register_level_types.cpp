@@ -1,12 +1,15 @@
 #include "game/levels/register_level_types.h"
 
 #include "engine/assets/value_reader.h"
+#include "game/levels/checkpoint_decorations.h"
 #include "game/levels/checkpoint_trigger.h"
 #include "game/levels/finish_base.h"
 #include "game/levels/finish_block.h"
+#include "game/levels/global_checkpoint_manager.h"
 #include "game/levels/global_level_result_event_trigger.h"
 #include "game/levels/level_activation_fsa_trigger.h"
 #include "game/levels/level_activation_surface.h"
+#include "game/levels/level_checkpoint_manager.h"
 #include "game/levels/level_finish_trigger.h"
 #include "game/levels/level_loader.h"
 #include "game/levels/level_sequence.h"
@@ -19,6 +22,7 @@
 #include "game/levels/player_camera_data.h"
 #include "game/levels/prefs_level_progress.h"
 #include "game/levels/revival_manager.h"
+#include "game/levels/revival_offer.h"
 
 namespace rl {
 
@@ -34,8 +38,16 @@ void RegisterLevelTypes() {
 
     DefineInterface<ILevelTrack>("ILevelTrack");
     DefineType<CheckpointTrigger>("CheckpointTrigger");
+    DefineType<CheckpointDecoration>("CheckpointDecoration");
+    DefineType<CheckpointTweenedDecoration>("CheckpointTweenedDecoration");
+    DefineType<CheckpointFlag>("CheckpointFlag");
+    DefineType<CheckpointWall>("CheckpointWall");
+    DefineType<CheckpointVFX>("CheckpointVFX");
     DefineType<LevelTrack>("LevelTrack");
-    DefineType<RevivalManager>("RevivalManager").Constructor<>();
+    DefineType<GlobalCheckpointManager>("GlobalCheckpointManager").Constructor<>();
+    DefineType<LevelCheckpointManager>("LevelCheckpointManager");
+    DefineType<RevivalManager>("RevivalManager");
+    DefineType<RevivalOffer>("RevivalOffer");
     DefineType<PlayerCameraData>("PlayerCameraData");
     DefineValueType<TrackData>("TrackData");
     AddValueStruct(TypeOf<TrackData>(),

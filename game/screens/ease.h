@@ -46,7 +46,7 @@ enum class Ease : int32_t {
 };
 
 inline constexpr int32_t kEaseCount = static_cast<int32_t>(Ease::InOutBounce) + 1;
-inline constexpr float kDefaultOvershoot = 1.7f;
+inline constexpr float kScreenOvershoot = 1.7f;
 
 constexpr bool IsKnownEase(Ease ease) {
     return static_cast<int32_t>(ease) >= 0 && static_cast<int32_t>(ease) < kEaseCount;
@@ -54,6 +54,6 @@ constexpr bool IsKnownEase(Ease ease) {
 
 // The eased progress at t (clamped to 0..1 first). `overshoot` only matters for the Back eases.
 // ArgumentOutOfRangeError for "ease" when it is none of the values above.
-float GetValue(Ease ease, float t, float overshoot = kDefaultOvershoot);
+float GetValue(Ease ease, float t, float overshoot = kScreenOvershoot);
 
 } // namespace rl

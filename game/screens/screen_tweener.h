@@ -91,7 +91,7 @@ private:
     float _time = 0.0f;
     float _duration = 0.0f;
     Ease _ease = Ease::Linear;
-    float _overshoot = kDefaultOvershoot;
+    float _overshoot = kScreenOvershoot;
 };
 
 class FloatScreenTweener : public ScreenTweener<float> {

@@ -16,7 +16,7 @@ struct TweenData {
     float Delay = 0.0f;    // seconds before the value starts to move
     float Duration = 1.0f; // seconds of movement after the delay
     rl::Ease Ease = rl::Ease::Linear;
-    float Overshoot = kDefaultOvershoot; // of the Back eases
+    float Overshoot = kScreenOvershoot; // of the Back eases
 
     bool DurationIsZero() const { return std::abs(Duration) < 1e-6f; }
     // The timing only: a TweenStateData keeps its own state.

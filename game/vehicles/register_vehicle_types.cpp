@@ -12,6 +12,7 @@
 #include "game/vehicles/car_switch_valid_position_locator.h"
 #include "game/vehicles/composite_rigidbody.h"
 #include "game/vehicles/expected_car_zone.h"
+#include "game/vehicles/flip_bonus.h"
 #include "game/vehicles/i_activator.h"
 #include "game/vehicles/i_car_wheels.h"
 #include "game/vehicles/i_composite_rigidbody.h"
@@ -58,6 +59,11 @@ void RegisterVehicleTypes() {
     DefineType<CarSwitchHeightController>("CarSwitchHeightController");
     DefineType<CarSwitchActivator>("CarSwitchActivator");
     DefineType<NextVehicleButton>("NextVehicleButton");
+    DefineType<FlipDetector>("FlipDetector");
+    DefineInterface<IFlipBonus>("IFlipBonus");
+    DefineType<FlipBonus>("FlipBonus");
+    DefineType<DummyFlipBonus>("DummyFlipBonus");
+    DefineType<OnGlobalEvent_PayFlipSeries>("OnGlobalEvent_PayFlipSeries");
 }
 
 } // namespace rl

@@ -1,8 +1,8 @@
 #include "game/vehicles/scale_wheels.h"
 
-#include "engine/core/log.h"
 #include "engine/scene/game_object.h"
 #include "game/vehicles/blend.h"
+#include "game/vehicles/layer_names.h"
 #include "game/vehicles/required_parts.h"
 #include "game/vehicles/wheel_room.h"
 
@@ -30,14 +30,7 @@ void ScaleWheels::Awake() {
     if (!_animWheels.empty() && _animWheels.front()) _animBaseScale = _animWheels.front()->LocalScale().y;
     _maxWheelScale = _baseScale * _maxScale;
     _animMaxScale = _animBaseScale * _maxScale;
-    for (const std::string& name : _obstacleLayerMask) {
-        const int layer = Physics::NameToLayer(name);
-        if (layer >= 0)
-            _obstacles = _obstacles | LayerMask::Of(layer);
-        else
-            log::Error(this, "_obstacleLayerMask: expected a layer the project settings name, found \"{}\"",
-                       name);
-    }
+    _obstacles = LayerMaskFromNames(_obstacleLayerMask, *this, "_obstacleLayerMask");
 }
 
 void ScaleWheels::OnHeightStored() {

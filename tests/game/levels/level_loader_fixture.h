@@ -12,6 +12,7 @@
 #include "engine/scene/world.h"
 #include "engine/storage/memory_key_value_store.h"
 #include "game/frame/di.h"
+#include "game/levels/global_checkpoint_manager.h"
 #include "game/levels/level_activation_surface.h"
 #include "game/levels/level_loader.h"
 #include "game/levels/level_track.h"
@@ -32,6 +33,20 @@
 namespace rl::test {
 
 inline constexpr int kSlots = 3;
+
+// A revival at `checkpoint` of level `level`, without money or pieces.
+inline CheckpointDump DumpAt(int level, int checkpoint) {
+    CheckpointDump dump;
+    dump.LevelIndex = level;
+    dump.CheckpointIndex = checkpoint;
+    return dump;
+}
+
+inline void ExpectAt(glm::vec3 actual, glm::vec3 expected) {
+    EXPECT_NEAR(actual.x, expected.x, 1e-4f);
+    EXPECT_NEAR(actual.y, expected.y, 1e-4f);
+    EXPECT_NEAR(actual.z, expected.z, 1e-4f);
+}
 
 inline constexpr const char* kLoaderBody = R"({"template": {"name": "Car", "components": [
     {"type": "CachedEntity"},
@@ -86,6 +101,8 @@ inline std::string LoaderGameScene(bool reloadOnFinish) {
             "_tracks": [)" +
            tracks + R"(]}}]},
         {"name": "Tap", "components": [{"type": "RectTransform"}, {"type": "Button"}, {"type": "LevelActivationSurface"}]},
+        {"name": "Revival", "components": [{"type": "SessionCurrencyStorage"}, {"type": "LevelCheckpointManager"},
+            {"type": "RevivalManager"}, {"type": "RevivalOffer"}]},
         {"name": "Flow", "components": [
             {"type": "EasyFsa", "fields": {"_initialState": {"ref": "gameStart"}}}, {"type": "EasyFsaBehaviourUpdater"},
             {"type": "EasyStateData", "fields": {"_gameStartState": {"ref": "gameStart"},

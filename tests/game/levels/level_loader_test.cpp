@@ -22,12 +22,6 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-void ExpectAt(glm::vec3 actual, glm::vec3 expected) {
-    EXPECT_NEAR(actual.x, expected.x, 1e-4f);
-    EXPECT_NEAR(actual.y, expected.y, 1e-4f);
-    EXPECT_NEAR(actual.z, expected.z, 1e-4f);
-}
-
 TEST_F(LevelLoaderTest, ALevelFillsTheSlotsItAsksForAndSwitchesTheOthersOff) {
     struct Case {
         int count;
@@ -97,10 +91,8 @@ TEST_F(LevelLoaderTest, ARevivedPlayerStartsAtTheCheckpointOfEachTrackAFrameLate
     store.SetInt("NextLevelIndex", 1);
     WriteLevels({{"first", 1}, {"second", 2}});
     Run();
-    auto& revival = Global<RevivalManager>();
-    revival.SetLevelIndex(1);
-    revival.SaveCheckpoint({2});
-    revival.SetLevelIndex(0); // what the level before left
+    auto& revival = Global<GlobalCheckpointManager>();
+    revival.NextTimeStartFromCheckpoint(DumpAt(1, 2));
 
     Prepare({{"first", 1}, {"second", 2}});
     std::vector<std::string> events;
@@ -111,7 +103,7 @@ TEST_F(LevelLoaderTest, ARevivedPlayerStartsAtTheCheckpointOfEachTrackAFrameLate
     Loader().Activated().Add({this, &world, [&](LevelLoader&) { events.push_back("activated"); }});
     Frame();
     EXPECT_THAT(events, ElementsAre("loaded", "dump 2"));
-    EXPECT_EQ(revival.LevelIndex(), 1);
+    EXPECT_EQ(Find<RevivalManager>().LevelIndex(), 1);
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
         ASSERT_EQ(Track(i).CheckpointTriggers().size(), 3u);
@@ -126,7 +118,7 @@ TEST_F(LevelLoaderTest, ARevivedPlayerStartsAtTheCheckpointOfEachTrackAFrameLate
     EXPECT_TRUE(WheelsOn(1));
     EXPECT_FALSE(Switch(2).HasCar());
     CheckpointDump left;
-    EXPECT_FALSE(revival.TryReviveFromCheckpoint(left)) << "the start used the checkpoint up";
+    EXPECT_FALSE(revival.TryGetCheckpointDump(1, left)) << "the start used the checkpoint up";
 }
 
 // A checkpoint the level does not have (saved on another version of it) is no crash: a warning
@@ -135,7 +127,7 @@ TEST_F(LevelLoaderTest, ACheckpointTheLevelDoesNotHaveRevivesAtTheStartWithAWarn
     for (const int checkpoint : {3, -1}) {
         SCOPED_TRACE(checkpoint);
         Prepare({{"level", 1}});
-        Global<RevivalManager>().SaveCheckpoint({checkpoint});
+        Global<GlobalCheckpointManager>().NextTimeStartFromCheckpoint(DumpAt(0, checkpoint));
         LogCapture log;
         Frame();
         EXPECT_TRUE(log.Contains("levels/level.json: the level's _checkpointsOrigin holds no checkpoint " +

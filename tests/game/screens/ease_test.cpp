@@ -56,13 +56,13 @@ TEST(Ease, EveryEaseFollowsItsCurveAndClampsTToItsEnds) {
         const EaseCase& c = kEases[i];
         SCOPED_TRACE("ease " + std::to_string(i));
         ASSERT_EQ(static_cast<int>(c.ease), i) << "rows in value order";
-        EXPECT_NEAR(GetValue(c.ease, 0.0f, kDefaultOvershoot), 0.0f, 1e-6f);
-        EXPECT_NEAR(GetValue(c.ease, 0.25f, kDefaultOvershoot), c.quarter, 1e-5f);
-        EXPECT_NEAR(GetValue(c.ease, 0.5f, kDefaultOvershoot), c.half, 1e-5f);
-        EXPECT_NEAR(GetValue(c.ease, 0.75f, kDefaultOvershoot), c.threeQuarters, 1e-5f);
-        EXPECT_NEAR(GetValue(c.ease, 1.0f, kDefaultOvershoot), 1.0f, 1e-6f);
-        EXPECT_EQ(GetValue(c.ease, -1.0f, kDefaultOvershoot), GetValue(c.ease, 0.0f, kDefaultOvershoot));
-        EXPECT_EQ(GetValue(c.ease, 2.0f, kDefaultOvershoot), GetValue(c.ease, 1.0f, kDefaultOvershoot));
+        EXPECT_NEAR(GetValue(c.ease, 0.0f, kScreenOvershoot), 0.0f, 1e-6f);
+        EXPECT_NEAR(GetValue(c.ease, 0.25f, kScreenOvershoot), c.quarter, 1e-5f);
+        EXPECT_NEAR(GetValue(c.ease, 0.5f, kScreenOvershoot), c.half, 1e-5f);
+        EXPECT_NEAR(GetValue(c.ease, 0.75f, kScreenOvershoot), c.threeQuarters, 1e-5f);
+        EXPECT_NEAR(GetValue(c.ease, 1.0f, kScreenOvershoot), 1.0f, 1e-6f);
+        EXPECT_EQ(GetValue(c.ease, -1.0f, kScreenOvershoot), GetValue(c.ease, 0.0f, kScreenOvershoot));
+        EXPECT_EQ(GetValue(c.ease, 2.0f, kScreenOvershoot), GetValue(c.ease, 1.0f, kScreenOvershoot));
     }
 }
 

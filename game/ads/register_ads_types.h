@@ -1,0 +1,7 @@
+#pragma once
+
+namespace rl {
+
+void RegisterAdsTypes();
+
+} // namespace rl
