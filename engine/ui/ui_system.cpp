@@ -387,6 +387,10 @@ void UiSystem::DispatchPointer(World& world, const Pointer& pointer) {
     if (pointer.phase == PointerPhase::Began) {
         if (found != _presses.end()) _presses.erase(found);
         const Hit hit = HitTest(position);
+        // A press on the UI is the UI's, even under a group that is not interactable: the floating
+        // joystick must not come up under a button.
+        if (hit.object)
+            if (IInput* input = world.FindSystem<IInput>()) input->Claim(pointer.id);
         Press press;
         press.id = pointer.id;
         press.pressPosition = press.lastPosition = position;
