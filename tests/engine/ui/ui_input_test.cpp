@@ -1,8 +1,11 @@
 // The UI and the input system together, fed by pushed events as a window feeds them: a press on
-// the UI is the UI's, a press elsewhere drives the floating joystick.
+// the UI is the UI's, a press elsewhere drives the floating joystick; a field being edited takes
+// SDL's typing and asks for it only meanwhile.
 
-#include "tests/engine/ui/ui_world.h"
+#include "engine/ui/numeric_input_field.h"
+#include "tests/engine/ui/widget_world.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 namespace rl::test {
@@ -57,6 +60,53 @@ TEST_F(UiInputTest, APressOnARaycastTargetIsClaimedAndOneElsewhereDrivesTheJoyst
         Frame({PointerEvent{kMousePointerId, c.x + 80, c.y, PointerAction::Up}});
         EXPECT_FALSE(Frame({}).joystick.visible);
     }
+}
+
+class UiTypingTest : public WidgetWorld {
+protected:
+    UiTypingTest()
+        : WidgetWorld(UiInput::Pushed) {}
+
+    void Sdl(std::initializer_list<SDL_Event> sdl) {
+        for (const SDL_Event& event : sdl)
+            events->HandleSdlEvent(event, {1280, 720});
+        world.Step(kUiFrame);
+    }
+    void Press(glm::vec2 screen) {
+        for (const PointerAction action : {PointerAction::Down, PointerAction::Up}) {
+            events->Push(PointerEvent{kMousePointerId, screen.x, screen.y, action});
+            world.Step(kUiFrame);
+        }
+    }
+    static SDL_Event Text(const char* text) {
+        SDL_Event event{};
+        event.type = SDL_TEXTINPUT;
+        SDL_strlcpy(event.text.text, text, sizeof(event.text.text));
+        return event;
+    }
+    static SDL_Event KeyDown(SDL_Scancode code) {
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.keysym.scancode = code;
+        return event;
+    }
+};
+
+TEST_F(UiTypingTest, AFieldBeingEditedTakesSdlsTypingAndAsksForItOnlyMeanwhile) {
+    Load(ElementJson("Field", 100, 100, 200, 50,
+                     R"({"type": "UiImage"}, {"type": "NumericInputField", "fields": {"_value": 10}})"));
+    auto& field = Find<ui::NumericInputField>("Field");
+    EXPECT_FALSE(events->TextInputWanted());
+    Press(Screen(150, 125));
+    ASSERT_TRUE(field.IsEditing());
+    EXPECT_TRUE(events->TextInputWanted());
+    Sdl({KeyDown(SDL_SCANCODE_BACKSPACE), KeyDown(SDL_SCANCODE_BACKSPACE), Text("47"),
+         KeyDown(SDL_SCANCODE_BACKSPACE)});
+    EXPECT_EQ(field.Text(), "4");
+    Sdl({KeyDown(SDL_SCANCODE_KP_ENTER)});
+    EXPECT_DOUBLE_EQ(field.Value(), 4);
+    EXPECT_FALSE(field.IsEditing());
+    EXPECT_FALSE(events->TextInputWanted());
 }
 
 } // namespace
