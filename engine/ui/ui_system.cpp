@@ -356,6 +356,9 @@ GameObject* UiSystem::Raycast(glm::vec2 screen) const {
 }
 
 void UiSystem::OnFrameStart(World& world) {
+    // Whether or not a pointer is down: Update reads the rectangles of a window resized since the
+    // last frame.
+    LayoutNow(world);
     const IInput* input = world.FindSystem<IInput>();
     static const std::vector<Pointer> kNone;
     ProcessPointers(world, input ? std::span<const Pointer>(input->State().pointers)
