@@ -6,6 +6,7 @@
 #include "engine/ui/dropdown.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/image.h"
+#include "engine/ui/joystick_view.h"
 #include "engine/ui/layout_group.h"
 #include "engine/ui/numeric_input_field.h"
 #include "engine/ui/pointer_events.h"
@@ -49,6 +50,7 @@ void RegisterUiTypes() {
     DefineType<ScrollView>("ScrollView");
     DefineType<NumericInputField>("NumericInputField");
     DefineType<Dropdown>("Dropdown");
+    DefineType<JoystickView>("JoystickView");
     DefineType<DropdownItem>("DropdownItem");
     DefineType<LayoutGroup>("LayoutGroup");
     DefineType<LinearLayoutGroup>("LinearLayoutGroup");
