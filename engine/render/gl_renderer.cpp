@@ -731,7 +731,11 @@ std::size_t GlRenderer::DrawUiList(const UiDrawList& list) {
         std::size_t end = first + 1;
         while (end < list.quads.size() && list.quads[end].texture == list.quads[first].texture)
             ++end;
-        glBindTexture(GL_TEXTURE_2D, gl.UiTextureFor(list.quads[first].texture));
+        const UiTexture& texture = list.quads[first].texture;
+        glBindTexture(GL_TEXTURE_2D,
+                      texture.filled.IsNull()
+                          ? gl.UiTextureFor(texture)
+                          : gl.FilledTextureFor(texture.filled, FindFilledTexture(texture.filled)));
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first * 6), static_cast<GLsizei>((end - first) * 6));
         ++drawCalls;
         first = end;

@@ -10,6 +10,7 @@
 #include "engine/ui/layout_group.h"
 #include "engine/ui/numeric_input_field.h"
 #include "engine/ui/pointer_events.h"
+#include "engine/ui/raw_image.h"
 #include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_view.h"
@@ -39,6 +40,7 @@ void RegisterUiTypes() {
     DefineType<Graphic>("Graphic");
     // "Image" is the imported picture's asset type; the UI element that draws one is UiImage.
     DefineType<Image>("UiImage");
+    DefineType<RawImage>("RawImage");
     DefineType<Button>("Button");
     DefineType<RectMask>("RectMask");
     DefineEnum<SliderDirection>(

@@ -1,6 +1,6 @@
 // The game's tutorial clip on a screen in the OpenGL renderer (under Xvfb; skipped without a
 // display): the picture shows the clip's frame, not the material's plain colour, and each new frame
-// of the clip goes to the GPU once however many frames the game draws.
+// of the clip goes to the GPU once however many frames the game draws; the same clip in a UI image.
 
 #include "engine/render/gl_renderer.h"
 #include "engine/render/mesh_renderer.h"
@@ -8,6 +8,9 @@
 #include "engine/render/video_texture.h"
 #include "engine/scene/world.h"
 #include "engine/storage/memory_key_value_store.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/raw_image.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/video/video_system.h"
 #include "engine/windowed_systems.h"
 #include "tests/game/frame/entities/designer_field.h"
@@ -90,6 +93,71 @@ TEST(GlVideoTextureTest, TheTutorialClipPlaysOnAScreenUploadedOncePerClipFrame) 
             std::string saveError;
             EXPECT_TRUE(SavePng(
                 picture, std::filesystem::path(keep) / (gles ? "video_gles.png" : "video_gl.png"), saveError))
+                << saveError;
+        }
+    }
+}
+
+TEST(GlVideoTextureTest, TheTutorialClipPlaysInAUiImage) {
+    for (const bool gles : {false, true}) {
+        SCOPED_TRACE(gles ? "OpenGL ES" : "OpenGL");
+        MemoryKeyValueStore store;
+        World world{{&store, nullptr, RIDGELINE_CONTENT_DIR}};
+        WindowOptions options;
+        options.size = {480, 270};
+        options.gles = gles;
+        options.vsync = false;
+        std::string error;
+        GlRenderer* renderer = RegisterWindowedSystems(world, options, error);
+        if (!renderer) GTEST_SKIP() << "no window to draw in: " << error;
+        world.RegisterScene("test", [](Scene&) {});
+        world.LoadScene("test");
+
+        // The clip on an object of its own, no mesh anywhere; the UI image, 320 x 180 in the middle.
+        VideoTexture* video = nullptr;
+        world.CreateHierarchy(*world.ActiveScene(), "Player", [&](GameObject& object) {
+            video = &object.AddComponent<VideoTexture>([](VideoTexture& v) {
+                SetDesignerField(v, "_clip", std::string("videos/tutorial_drive.mkv"));
+            });
+        });
+        GameObject& canvas = world.CreateHierarchy(*world.ActiveScene(), "Canvas", [](GameObject& object) {
+            object.AddComponent<ui::RectTransform>();
+            object.AddComponent<ui::Canvas>([](ui::Canvas& c) { c.SetReferenceResolution({480, 270}); });
+        });
+        world.CreateHierarchy(
+            *world.ActiveScene(), "Tutorial",
+            [&](GameObject& object) {
+                object.AddComponent<ui::RectTransform>([](ui::RectTransform& r) {
+                    r.SetSizeDelta({320, 180});
+                });
+                object.AddComponent<ui::RawImage>([&](ui::RawImage& i) { i.SetVideo(RefTo(*video)); });
+            },
+            &canvas);
+        world.FindSystem<VideoSystem>()->WaitUntilLoaded(video->Clip());
+
+        const int frames = 40;
+        for (int frame = 0; frame < frames; ++frame) {
+            if (frame + 1 == frames) renderer->RequestCapture();
+            world.Step(kStep);
+        }
+        ASSERT_EQ(video->State(), VideoState::Playing);
+        ASSERT_TRUE(renderer->CapturedFrame().has_value());
+        const ImageData& picture = *renderer->CapturedFrame();
+        const VideoFrame shown = world.FindSystem<IVideo>()->Frame(video->Clip());
+        ASSERT_FALSE(shown.rgba.empty());
+        // The image's middle is the clip's middle, a quarter in from its left edge the clip's.
+        for (const float across : {0.5f, 0.25f}) {
+            const std::array<uint8_t, 4> at = picture.PixelAt(80 + int(320 * across), picture.height / 2);
+            const std::size_t texel = (std::size_t(shown.height / 2) * std::size_t(shown.width) +
+                                       std::size_t(float(shown.width) * across)) *
+                                      4;
+            EXPECT_LT(Difference(at, &shown.rgba[texel]), 40) << across << " across";
+        }
+        if (const char* keep = std::getenv("RIDGELINE_KEEP_PICTURES")) {
+            std::string saveError;
+            EXPECT_TRUE(SavePng(
+                picture, std::filesystem::path(keep) / (gles ? "video_ui_gles.png" : "video_ui_gl.png"),
+                saveError))
                 << saveError;
         }
     }
