@@ -70,13 +70,7 @@ constexpr TweenOps kGroupAlpha{"FadeTo", &CaptureGroupAlpha, &ApplyGroupAlpha};
 constexpr TweenOps kPosition{"AnchoredPositionTo", &CapturePosition, &ApplyPosition};
 
 Tween StartOn(Component& target, const TweenOps& ops, double duration, TweenValues to) {
-    TweenRecord tween;
-    tween.ops = &ops;
-    tween.target = &target;
-    tween.targetId = target.Id();
-    tween.duration = duration;
-    tween.to = to;
-    return TweenSystem::Of(target.GetWorld()).Start(std::move(tween));
+    return TweenSystem::Of(target.GetWorld()).StartOn(target, ops, duration, to);
 }
 
 TweenValues Scalar(float value) {
