@@ -7,7 +7,6 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -162,18 +161,18 @@ TEST(SdlInputTest, TextInputIsOnOnlyWhileSomeoneAsks) {
         InputWorld w;
         EXPECT_FALSE(SDL_IsTextInputActive()) << "SDL starts it by itself; the input system stops it";
         const struct {
-            void (InputSystem::*call)();
+            bool start; // else a stop
             bool active;
         } steps[] = {
-            {&InputSystem::StartTextInput, true}, {&InputSystem::StartTextInput, true},
-            {&InputSystem::StopTextInput, true},  {&InputSystem::StopTextInput, false},
-            {&InputSystem::StopTextInput, false}, {&InputSystem::StartTextInput, true},
-            {&InputSystem::StopTextInput, false},
+            {true, true},   {true, true}, {false, true},  {false, false},
+            {false, false}, {true, true}, {false, false},
         };
-        for (std::size_t i = 0; i < std::size(steps); ++i) {
-            (w.input.*steps[i].call)();
-            EXPECT_EQ(SDL_IsTextInputActive() == SDL_TRUE, steps[i].active) << "step " << i;
-            EXPECT_EQ(w.input.TextInputWanted(), steps[i].active) << "step " << i;
+        int step = 0;
+        for (const auto& s : steps) {
+            s.start ? w.input.StartTextInput() : w.input.StopTextInput();
+            EXPECT_EQ(SDL_IsTextInputActive() == SDL_TRUE, s.active) << "step " << step;
+            EXPECT_EQ(w.input.TextInputWanted(), s.active) << "step " << step;
+            ++step;
         }
     }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
