@@ -687,8 +687,7 @@ void GlRenderer::OnFrameEnd(World& /*world*/) {
 std::size_t GlRenderer::DrawUiList(const UiDrawList& list) {
     if (_lost || list.quads.empty()) return 0;
     Gl& gl = *_gl;
-    // Compiled when first needed: a run that shows no UI spends nothing on it. (Compiled at start-up,
-    // it made LeakSanitizer's check at a sanitized program's exit crash in about half the runs.)
+    // Compiled when first needed: a run that shows no UI spends nothing on it.
     if (!gl.ui && !gl.uiBroken) {
         try {
             gl.ui = Program(gl.gles, "UI", shaders::kUiVertex, shaders::kUiFragment);
