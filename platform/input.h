@@ -161,7 +161,7 @@ struct InputState {
     std::bitset<kKeyCount> keysHeld, keysPressed, keysReleased;
     JoystickView joystick;
 
-    std::vector<TextInput> text;   // since the previous state, in the order typed
+    std::vector<TextInput> text; // since the previous state, in the order typed
 
     float Axis(InputAxis axis) const { return axes[static_cast<std::size_t>(axis)]; }
     const ButtonState& Button(InputButton button) const { return buttons[static_cast<std::size_t>(button)]; }
@@ -180,6 +180,12 @@ public:
     // floating joystick, which appears under every pointer that begins, lets it go at once, axes and
     // all, as if it had never appeared. An unknown id is ignored.
     virtual void Claim(uint32_t pointerId) = 0;
+    // Typed characters reach `text` only while someone asks for them (a UI field being edited): on
+    // a touch device asking brings up the on-screen keyboard, which must not cover the game
+    // otherwise. Each StartTextInput is matched by one StopTextInput; typing stays on while any is
+    // unmatched. Backspace and Enter reach `text` either way.
+    virtual void StartTextInput() = 0;
+    virtual void StopTextInput() = 0;
 };
 
 } // namespace rl

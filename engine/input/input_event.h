@@ -62,7 +62,8 @@ struct FocusEvent {
     bool gained = false;
 };
 
+// Typing (platform/input.h's TextInput) is an event as it is.
 using InputEvent = std::variant<KeyEvent, PointerEvent, GamepadButtonEvent, GamepadStickEvent,
-                                GamepadRemovedEvent, FocusEvent>;
+                                GamepadRemovedEvent, FocusEvent, TextInput>;
 
 } // namespace rl

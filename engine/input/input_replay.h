@@ -45,6 +45,9 @@ public:
     const InputState& State() const override { return _state; }
     // The recorded state already shows the claim; a claim of another pointer marks it too.
     void Claim(uint32_t pointerId) override;
+    // What was typed is in the recording; there is no keyboard to switch on or off.
+    void StartTextInput() override {}
+    void StopTextInput() override {}
 
     // Runs the next recorded frame on `world`; false, running none, once they are all played.
     bool Step(World& world);

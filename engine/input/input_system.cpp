@@ -8,7 +8,9 @@ namespace rl {
 
 InputSystem::InputSystem(const InputOptions& options)
     : _tracker(options.joystick)
-    , _sdl(std::make_unique<SdlInput>(options.gamepads)) {}
+    , _sdl(std::make_unique<SdlInput>(options.gamepads)) {
+    _sdl->SetTextInput(false);
+}
 
 InputSystem::~InputSystem() = default;
 
@@ -23,6 +25,15 @@ void InputSystem::OnFrameStart(World& world) {
 
 void InputSystem::Claim(uint32_t pointerId) {
     _tracker.Claim(pointerId);
+}
+
+void InputSystem::StartTextInput() {
+    if (++_textInputRequests == 1) _sdl->SetTextInput(true);
+}
+
+void InputSystem::StopTextInput() {
+    if (_textInputRequests == 0) return;
+    if (--_textInputRequests == 0) _sdl->SetTextInput(false);
 }
 
 void InputSystem::Push(const InputEvent& event) {

@@ -43,6 +43,11 @@ public:
 
     const InputState& State() const override { return _tracker.State(); }
     void Claim(uint32_t pointerId) override;
+    // SDL's text input follows at once, where SDL's video runs (a window's); SDL starts it on by
+    // itself, so the system turns it off as it is made.
+    void StartTextInput() override;
+    void StopTextInput() override;
+    bool TextInputWanted() const { return _textInputRequests > 0; }
 
     // Counts from the next frame's state, in the order pushed.
     void Push(const InputEvent& event);
@@ -54,6 +59,7 @@ private:
     InputTracker _tracker;
     std::vector<InputEvent> _pending;
     std::unique_ptr<SdlInput> _sdl;
+    int _textInputRequests = 0;
 };
 
 } // namespace rl

@@ -43,6 +43,7 @@ void InputTracker::BeginFrame() {
         button.pressed = button.released = false;
     _state.keysPressed.reset();
     _state.keysReleased.reset();
+    _state.text.clear();
     std::erase_if(_state.pointers, [](const Pointer& p) { return !p.IsDown(); });
     for (Pointer& pointer : _state.pointers)
         pointer.phase = PointerPhase::Held;
@@ -108,6 +109,10 @@ void InputTracker::Handle(const FocusEvent& event) {
         if (_state.keysHeld[key]) Handle(KeyEvent{static_cast<Key>(key), false});
     for (auto& [pad, gamepad] : _gamepads)
         gamepad = {};
+}
+
+void InputTracker::Handle(const TextInput& event) {
+    if (_focused) _state.text.push_back(event);
 }
 
 void InputTracker::SettleButtons() {

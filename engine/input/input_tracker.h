@@ -8,6 +8,8 @@
 // gamepad's south face button. The axes are the strongest of the floating joystick, the arrow keys
 // and WASD, and each gamepad's left stick (with a dead zone) and d-pad.
 //
+// Typing (InputState::text) is the frame's, in the order it came; none while the focus is away.
+//
 // Losing the focus cancels every pointer (PointerPhase::Cancelled) and lets go of every key and
 // gamepad button: a window in the background hears nothing go up, so nothing may stay held. Until
 // the focus comes back nothing goes down.
@@ -55,6 +57,7 @@ private:
     void Handle(const GamepadStickEvent& event);
     void Handle(const GamepadRemovedEvent& event);
     void Handle(const FocusEvent& event);
+    void Handle(const TextInput& event);
     void SettleButtons();
     glm::vec2 DeviceAxes() const;
     void SetAxes(glm::vec2 axes);

@@ -132,6 +132,11 @@ int SdlInput::GamepadCount() const {
     return int(_devices->controllers.size());
 }
 
+void SdlInput::SetTextInput(bool on) {
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+    on ? SDL_StartTextInput() : SDL_StopTextInput();
+}
+
 void SdlInput::Translate(const SDL_Event& event, WindowSize window, std::vector<InputEvent>& out) {
     Devices& devices = *_devices;
     switch (event.type) {
@@ -139,8 +144,17 @@ void SdlInput::Translate(const SDL_Event& event, WindowSize window, std::vector<
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) out.push_back(FocusEvent{false});
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) out.push_back(FocusEvent{true});
         break;
+    case SDL_TEXTINPUT:
+        out.push_back(TextInput{TextInputKind::Characters, event.text.text});
+        break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
+        if (event.type == SDL_KEYDOWN) {
+            const SDL_Scancode code = event.key.keysym.scancode;
+            if (code == SDL_SCANCODE_BACKSPACE) out.push_back(TextInput{TextInputKind::Backspace, {}});
+            if ((code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) && !event.key.repeat)
+                out.push_back(TextInput{TextInputKind::Submit, {}});
+        }
         if (event.key.repeat) break;
         if (const std::optional<Key> key = KeyOf(event.key.keysym.scancode))
             out.push_back(KeyEvent{*key, event.type == SDL_KEYDOWN});

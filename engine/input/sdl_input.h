@@ -2,7 +2,9 @@
 // SDL's events as input events (engine/input/input_event.h): the keyboard by scancode, the mouse's
 // left button as pointer kMousePointerId, each finger as a pointer of its own, and game controllers,
 // opened as they are plugged in (SDL reports those already there as plugged in once its game
-// controllers start) and closed as they go. SDL stays behind this header.
+// controllers start) and closed as they go. Typed text is a TextInput, and so are Backspace (each
+// repeat too, as a held key deletes on) and Enter or the keypad's Enter. SDL stays behind this
+// header.
 
 #include "engine/input/input_event.h"
 #include "platform/window.h"
@@ -26,6 +28,9 @@ public:
     // come in fractions of it).
     void Translate(const SDL_Event& event, WindowSize window, std::vector<InputEvent>& out);
     int GamepadCount() const;
+    // Starts or stops SDL's text input (and with it a touch device's on-screen keyboard); nothing
+    // where SDL's video is not running.
+    static void SetTextInput(bool on);
 
 private:
     struct Devices;

@@ -687,8 +687,7 @@ void GlRenderer::OnFrameEnd(World& /*world*/) {
 std::size_t GlRenderer::DrawUiList(const UiDrawList& list) {
     if (_lost || list.quads.empty()) return 0;
     Gl& gl = *_gl;
-    // Compiled when first needed: a run that shows no UI spends nothing on it. (Compiled at start-up,
-    // it made LeakSanitizer's check at a sanitized program's exit crash in about half the runs.)
+    // Compiled when first needed: a run that shows no UI spends nothing on it.
     if (!gl.ui && !gl.uiBroken) {
         try {
             gl.ui = Program(gl.gles, "UI", shaders::kUiVertex, shaders::kUiFragment);
@@ -731,7 +730,11 @@ std::size_t GlRenderer::DrawUiList(const UiDrawList& list) {
         std::size_t end = first + 1;
         while (end < list.quads.size() && list.quads[end].texture == list.quads[first].texture)
             ++end;
-        glBindTexture(GL_TEXTURE_2D, gl.UiTextureFor(list.quads[first].texture));
+        const UiTexture& texture = list.quads[first].texture;
+        glBindTexture(GL_TEXTURE_2D,
+                      texture.filled.IsNull()
+                          ? gl.UiTextureFor(texture)
+                          : gl.FilledTextureFor(texture.filled, FindFilledTexture(texture.filled)));
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first * 6), static_cast<GLsizei>((end - first) * 6));
         ++drawCalls;
         first = end;

@@ -6,6 +6,7 @@
 
 #include "engine/assets/import/image_import.h"
 #include "engine/core/object.h"
+#include "platform/render.h"
 
 #include <array>
 #include <cstddef>
@@ -15,16 +16,19 @@
 
 namespace rl {
 
-// The picture a quad samples; none when `image` is null (the quad is its colour only). A texture
-// that changes while its owner lives (a font's glyph atlas that grows) raises `revision`, so that a
-// renderer uploads it again; one whose owner has gone is dropped by the renderer.
+// The picture a quad samples: an image, or a texture code fills (`filled`, platform/render.h: a
+// video's picture, which the renderer takes at the version it has); none when both are null (the
+// quad is its colour only). A texture that changes while its owner lives (a font's glyph atlas that
+// grows) raises `revision`, so that a renderer uploads it again; one whose owner has gone is
+// dropped by the renderer.
 struct UiTexture {
     ObjectId owner;
     const ImageData* image = nullptr;
     uint64_t revision = 0;
+    TextureHandle filled;
 
     friend bool operator==(const UiTexture& a, const UiTexture& b) {
-        return a.owner == b.owner && a.image == b.image && a.revision == b.revision;
+        return a.owner == b.owner && a.image == b.image && a.revision == b.revision && a.filled == b.filled;
     }
 };
 

@@ -9,7 +9,9 @@
 // hands the clip's picture to the renderer, which takes it only when the clip has moved on to
 // another frame, and points part `_materialIndex` of the MeshRenderer on the object at the texture
 // (the renderer's own copy of that material, MeshRenderer::MaterialAt: its colour tints the
-// picture). The texture is plain white until the clip's first picture is in. A part the renderer
+// picture). To play in the UI instead (a tutorial), a RawImage names it (engine/ui/raw_image.h)
+// and there is no MeshRenderer on its object. The texture is plain white until the clip's first
+// picture is in. A part the renderer
 // does not have is logged once, naming the object and the field. Disabled, the component hands
 // over no pictures, while the clip plays on. In a world without a video system or a renderer it
 // plays or shows nothing, quietly.

@@ -32,13 +32,9 @@ constexpr TweenOps kVolume{"VolumeTo", &CaptureVolume, &ApplyVolume};
 constexpr TweenOps kPitch{"PitchTo", &CapturePitch, &ApplyPitch};
 
 Tween MakeAudioTween(AudioSource& source, const TweenOps& ops, float to, double duration) {
-    TweenRecord tween;
-    tween.ops = &ops;
-    tween.target = &source;
-    tween.targetId = source.Id();
-    tween.to.scalar = to;
-    tween.duration = duration;
-    return TweenSystem::Of(source.GetWorld()).Start(std::move(tween));
+    TweenValues values;
+    values.scalar = to;
+    return TweenSystem::Of(source.GetWorld()).StartOn(source, ops, duration, values);
 }
 
 } // namespace

@@ -146,13 +146,7 @@ constexpr TweenOps kSpinLocal{"Spin", &CaptureRotation<Space::Local>, &ApplySpin
 constexpr TweenOps kShake{"ShakeRotation", &CaptureRotation<Space::Local>, &ApplyShake};
 
 Tween MakeTransformTween(GameObject& object, const TweenOps& ops, double duration, TweenValues to) {
-    TweenRecord tween;
-    tween.ops = &ops;
-    tween.target = &object;
-    tween.targetId = object.Id();
-    tween.duration = duration;
-    tween.to = to;
-    return TweenSystem::Of(object.GetWorld()).Start(std::move(tween));
+    return TweenSystem::Of(object.GetWorld()).StartOn(object, ops, duration, to);
 }
 
 } // namespace

@@ -71,6 +71,16 @@ Tween TweenSystem::Start(TweenRecord tween) {
     return Tween(*this, handle);
 }
 
+Tween TweenSystem::StartOn(Object& target, const TweenOps& ops, double duration, TweenValues to) {
+    TweenRecord tween;
+    tween.ops = &ops;
+    tween.target = &target;
+    tween.targetId = target.Id();
+    tween.duration = duration;
+    tween.to = to;
+    return Start(std::move(tween));
+}
+
 TweenRecord* TweenSystem::Find(TweenHandle tween) {
     std::unique_ptr<TweenRecord>* found = _pool.Find(tween);
     return found && !(*found)->dead ? found->get() : nullptr;

@@ -39,6 +39,8 @@ public:
     // Starts `tween` as described. A non-finite end value or a negative or non-finite duration is
     // a designer error: logged, naming `tween.ops->name` and the target, and the null Tween given.
     Tween Start(TweenRecord tween);
+    // Starts a tween of `ops` on `target` (an object or a component), which it dies with.
+    Tween StartOn(Object& target, const TweenOps& ops, double duration, TweenValues to);
     TweenRecord* Find(TweenHandle tween);
     // `child` runs as part of `sequence` from `at` seconds into it; a callback instead when
     // `child` is null. Refused (logged) once the sequence has started, for a child that has started,

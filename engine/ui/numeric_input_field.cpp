@@ -14,7 +14,7 @@ namespace rl::ui {
 
 void NumericInputField::SetValue(double value) {
     SetNumericFieldValue(_edit, Format(), value);
-    _editing = false;
+    SetEditing(false);
     Show();
     if (_edit.value == _value) return;
     _value = _edit.value;
@@ -32,8 +32,15 @@ void NumericInputField::SetInteractable(bool interactable) {
 
 void NumericInputField::OnPointerClick(const PointerEventData& /*event*/) {
     if (!_interactable) return;
-    _editing = true;
+    SetEditing(true);
     _clickedThisFrame = true;
+}
+
+void NumericInputField::SetEditing(bool editing) {
+    if (editing == _editing) return;
+    _editing = editing;
+    if (IInput* input = GetWorld().FindSystem<IInput>())
+        editing ? input->StartTextInput() : input->StopTextInput();
 }
 
 void NumericInputField::Update() {
@@ -50,7 +57,7 @@ void NumericInputField::Update() {
         const NumericFieldOutcome outcome = ApplyTextInput(_edit, Format(), typed);
         Show();
         if (outcome != NumericFieldOutcome::Submitted) continue;
-        _editing = false;
+        SetEditing(false);
         const bool changed = _edit.value != _value;
         _value = _edit.value;
         _submitted.Raise(_value);
@@ -61,7 +68,7 @@ void NumericInputField::Update() {
 }
 
 void NumericInputField::EndEditing() {
-    _editing = false;
+    SetEditing(false);
     SetNumericFieldValue(_edit, Format(), _value);
     Show();
 }

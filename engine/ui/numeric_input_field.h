@@ -6,8 +6,9 @@
 //         "_textComponent": {"ref": "digits"}, "_interactable": true}}
 //
 // A click on the field starts editing: from then on it takes the keyboard's typing (the input's
-// text, platform/input.h) until Enter, or a press anywhere outside it. It keeps only what a number
-// of its kind can have (numeric_entry.h) and at most 32 characters; Backspace deletes the last one.
+// text, platform/input.h, which it asks for only while editing, so that a touch device's
+// on-screen keyboard shows only then) until Enter, or a press anywhere outside it. It keeps only what a
+// number of its kind can have (numeric_entry.h) and at most 32 characters; Backspace deletes the last one.
 // Enter submits: an entry that is a number within min and max becomes the value (Submitted is raised
 // with it, and ValueChanged too when it differs) and editing ends. Any other entry (nothing, a sign
 // alone, a number out of range) is refused: the value stays, the field shows its error (the target
@@ -63,6 +64,8 @@ protected:
     void Update() override;
 
 private:
+    // Asks the input for typing while editing (IInput::StartTextInput), and gives it back after.
+    void SetEditing(bool editing);
     void EndEditing();
     // The error's tint on the target graphic, the text on the text component.
     void Show();

@@ -6,10 +6,12 @@
 #include "engine/ui/dropdown.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/image.h"
+#include "engine/ui/joystick_view.h"
 #include "engine/ui/layout_group.h"
 #include "engine/ui/localized_text.h"
 #include "engine/ui/numeric_input_field.h"
 #include "engine/ui/pointer_events.h"
+#include "engine/ui/raw_image.h"
 #include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_view.h"
@@ -41,6 +43,7 @@ void RegisterUiTypes() {
     DefineType<Graphic>("Graphic");
     // "Image" is the imported picture's asset type; the UI element that draws one is UiImage.
     DefineType<Image>("UiImage");
+    DefineType<RawImage>("RawImage");
     DefineType<Button>("Button");
     DefineType<RectMask>("RectMask");
     DefineEnum<SliderDirection>(
@@ -52,6 +55,7 @@ void RegisterUiTypes() {
     DefineType<ScrollView>("ScrollView");
     DefineType<NumericInputField>("NumericInputField");
     DefineType<Dropdown>("Dropdown");
+    DefineType<JoystickView>("JoystickView");
     DefineType<DropdownItem>("DropdownItem");
     DefineType<LayoutGroup>("LayoutGroup");
     DefineType<LinearLayoutGroup>("LinearLayoutGroup");

@@ -356,6 +356,9 @@ GameObject* UiSystem::Raycast(glm::vec2 screen) const {
 }
 
 void UiSystem::OnFrameStart(World& world) {
+    // Whether or not a pointer is down: Update reads the rectangles of a window resized since the
+    // last frame.
+    LayoutNow(world);
     const IInput* input = world.FindSystem<IInput>();
     static const std::vector<Pointer> kNone;
     ProcessPointers(world, input ? std::span<const Pointer>(input->State().pointers)
@@ -387,6 +390,10 @@ void UiSystem::DispatchPointer(World& world, const Pointer& pointer) {
     if (pointer.phase == PointerPhase::Began) {
         if (found != _presses.end()) _presses.erase(found);
         const Hit hit = HitTest(position);
+        // A press on the UI is the UI's, even under a group that is not interactable: the floating
+        // joystick must not come up under a button.
+        if (hit.object)
+            if (IInput* input = world.FindSystem<IInput>()) input->Claim(pointer.id);
         Press press;
         press.id = pointer.id;
         press.pressPosition = press.lastPosition = position;

@@ -10,7 +10,8 @@
 // Hit testing goes through the canvases topmost first and, in each, through the elements in reverse
 // drawing order: the first element under the point whose Graphic is an enabled raycast target and
 // which canvas groups let block (canvas_group.h) is hit. Alpha plays no part. An element scaled to
-// zero has no inside and is never hit.
+// zero has no inside and is never hit. A pointer that begins on a hit element is claimed from the
+// input (IInput::Claim), so the floating joystick does not start under it.
 //
 // Dispatch and drawing walk a copy of the tree as it was when the walk began, so a handler that
 // reorders siblings, activates, deactivates or destroys objects changes the next walk, not this

@@ -20,6 +20,9 @@ public:
         for (Pointer& pointer : state.pointers)
             if (pointer.id == pointerId) pointer.claimed = true;
     }
+    // Counted, as the input system counts them: typing is wanted while the count is above 0.
+    void StartTextInput() override { ++textInputRequests; }
+    void StopTextInput() override { --textInputRequests; }
     void Hold(float x, float y) {
         state.axes[static_cast<std::size_t>(InputAxis::Horizontal)] = x;
         state.axes[static_cast<std::size_t>(InputAxis::Vertical)] = y;
@@ -41,6 +44,7 @@ public:
     // Nothing down, nothing changed.
     void Clear() { state = {}; }
     InputState state;
+    int textInputRequests = 0;
 };
 
 } // namespace rl::test

@@ -9,6 +9,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 namespace rl::test {
 namespace {
@@ -108,6 +109,73 @@ TEST(SdlInputTest, FingersArePointersWithIdsOfTheirOwnInWindowPixels) {
     const std::set<uint32_t> ids{state.pointers[0].id, state.pointers[1].id, state.pointers[2].id};
     EXPECT_EQ(ids, (std::set<uint32_t>{second, first + 2, kMousePointerId}));
     EXPECT_EQ(state.pointers[2].x, 7.0f);
+}
+
+SDL_Event TextEvent(const char* text) {
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    SDL_strlcpy(event.text.text, text, sizeof(event.text.text));
+    return event;
+}
+
+TEST(SdlInputTest, TypedTextBackspaceAndEnterAreTheFramesText) {
+    const struct {
+        const char* name;
+        std::vector<SDL_Event> events;
+        std::vector<TextInput> text;
+    } cases[] = {
+        {"characters as composed",
+         {TextEvent("4"), TextEvent("\xc3\xa9!")},
+         {{TextInputKind::Characters, "4"}, {TextInputKind::Characters, "\xc3\xa9!"}}},
+        {"Backspace, held on",
+         {KeyEvent(SDL_SCANCODE_BACKSPACE, true), KeyEvent(SDL_SCANCODE_BACKSPACE, true, true),
+          KeyEvent(SDL_SCANCODE_BACKSPACE, false)},
+         {{TextInputKind::Backspace, {}}, {TextInputKind::Backspace, {}}}},
+        {"Enter once, however long held",
+         {KeyEvent(SDL_SCANCODE_RETURN, true), KeyEvent(SDL_SCANCODE_RETURN, true, true)},
+         {{TextInputKind::Submit, {}}}},
+        {"the keypad's Enter", {KeyEvent(SDL_SCANCODE_KP_ENTER, true)}, {{TextInputKind::Submit, {}}}},
+        {"other keys are no text", {KeyEvent(SDL_SCANCODE_A, true), KeyEvent(SDL_SCANCODE_KP_5, true)}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        InputWorld w;
+        for (const SDL_Event& event : c.events)
+            w.input.HandleSdlEvent(event, kWindow);
+        const InputState& state = w.Frame();
+        ASSERT_EQ(state.text.size(), c.text.size());
+        for (std::size_t i = 0; i < c.text.size(); ++i) {
+            EXPECT_EQ(state.text[i].kind, c.text[i].kind) << i;
+            EXPECT_EQ(state.text[i].characters, c.text[i].characters) << i;
+        }
+        EXPECT_TRUE(w.Frame().text.empty()) << "one frame's";
+    }
+}
+
+// SDL's text input (and a touch device's on-screen keyboard) is on only while asked for, under
+// SDL's video driver that needs no display.
+TEST(SdlInputTest, TextInputIsOnOnlyWhileSomeoneAsks) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << SDL_GetError();
+    {
+        InputWorld w;
+        EXPECT_FALSE(SDL_IsTextInputActive()) << "SDL starts it by itself; the input system stops it";
+        const struct {
+            bool start; // else a stop
+            bool active;
+        } steps[] = {
+            {true, true},   {true, true}, {false, true},  {false, false},
+            {false, false}, {true, true}, {false, false},
+        };
+        int step = 0;
+        for (const auto& s : steps) {
+            s.start ? w.input.StartTextInput() : w.input.StopTextInput();
+            EXPECT_EQ(SDL_IsTextInputActive() == SDL_TRUE, s.active) << "step " << step;
+            EXPECT_EQ(w.input.TextInputWanted(), s.active) << "step " << step;
+            ++step;
+        }
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 // A gamepad as SDL reports it: pumped events handed over, a frame a step.

@@ -131,5 +131,34 @@ TEST_F(NumericInputFieldTest, ItsTextShowsTheValueOrTheEntryAsTyped) {
     }
 }
 
+TEST_F(NumericInputFieldTest, AsksForTypingOnlyWhileEditing) {
+    const struct {
+        const char* name;
+        std::function<void()> end;
+    } cases[] = {
+        {"Enter", [&] { Type({kEnter}); }},
+        {"a press outside", [&] { Click(Screen(700, 500)); }},
+        {"a value set", [&] { field->SetValue(3); }},
+        {"no longer interactable", [&] { field->SetInteractable(false); }},
+        {"disabled", [&] { field->SetEnabled(false); }},
+        {"destroyed",
+         [&] {
+             world.Destroy(field->GetGameObject());
+             Frames(1);
+         }},
+    };
+    EXPECT_EQ(input->textInputRequests, 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        field->SetInteractable(true);
+        field->SetEnabled(true);
+        Click(Screen(150, 125));
+        Click(Screen(150, 125));
+        EXPECT_EQ(input->textInputRequests, 1) << "asked once, however often clicked";
+        c.end();
+        EXPECT_EQ(input->textInputRequests, 0);
+    }
+}
+
 } // namespace
 } // namespace rl::test

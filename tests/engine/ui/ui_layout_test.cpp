@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <glm/gtc/quaternion.hpp>
 #include <string>
 #include <vector>
@@ -280,6 +281,39 @@ TEST_F(UiLayoutTest, ChangesLayOutAgainAtTheNextFrame) {
         ExpectRect(RectOf(*c.element).CanvasRect(), c.min, c.max, c.change);
     }
     ExpectRect(RectOf(first).ScreenRect(), {0, 210}, {50, 250}, "at half a pixel a unit");
+}
+
+// Notes its element's screen rectangle in each Update.
+class RectReader final : public Component {
+public:
+    ui::Rect seen;
+
+protected:
+    void Update() override { seen = GetComponent<ui::RectTransform>()->ScreenRect(); }
+};
+
+TEST_F(UiLayoutTest, TheFramesUpdatesReadTheLayoutOfAScreenChangedBeforeIt) {
+    DefineType<RectReader>("UiLayoutTest.RectReader").Base<Component>();
+    ui::Canvas& canvas = MakeCanvas("Canvas", {1280, 720});
+    // Stretched over the canvas: its rectangle is the screen's (or the safe area's).
+    RectReader* reader = nullptr;
+    Element(canvas, "Stretched", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, {}, false,
+            [&](GameObject& o) { reader = &o.AddComponent<RectReader>(); });
+    SetScreen(1280, 720);
+    Frame();
+    const struct {
+        const char* change;
+        std::function<void()> make;
+        glm::vec2 min, max;
+    } changes[] = {
+        {"a resize", [&] { SetScreen(1920, 1080); }, {0, 0}, {1920, 1080}},
+        {"a smaller one", [&] { SetScreen(640, 360); }, {0, 0}, {640, 360}},
+    };
+    for (const auto& c : changes) {
+        c.make();
+        Frame(); // no pointer in it, and no LayoutNow
+        ExpectRect(reader->seen, c.min, c.max, c.change);
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // gives frame by frame.
 
 #include "engine/headless_systems.h"
+#include "engine/input/input_system.h"
 #include "engine/render/headless_renderer.h"
 #include "engine/scene/world.h"
 #include "engine/storage/memory_key_value_store.h"
@@ -33,15 +34,20 @@ struct Placement {
     glm::vec2 size{100.0f};
 };
 
+// How the test gives the UI its input: a state it sets whole, or events pushed into the input
+// system, which then runs before the UI as in a window.
+enum class UiInput { Scripted, Pushed };
+
 class UiWorldTest : public ::testing::Test {
 protected:
-    UiWorldTest() {
+    explicit UiWorldTest(UiInput kind = UiInput::Scripted) {
+        if (kind == UiInput::Pushed) events = &world.AddSystem(std::make_unique<InputSystem>());
         RegisterHeadlessSystems(world);
         world.RegisterScene("test", [](Scene&) {});
         world.LoadScene("test");
         renderer = world.FindSystem<HeadlessRenderer>();
         ui = world.FindSystem<ui::UiSystem>();
-        input = &world.AddSystem(std::make_unique<ScriptedInput>());
+        if (kind == UiInput::Scripted) input = &world.AddSystem(std::make_unique<ScriptedInput>());
     }
 
     // A hierarchy built in one creation batch, as an instantiated template is.
@@ -115,7 +121,8 @@ protected:
     World world{{&store, nullptr, folder.Root()}};
     HeadlessRenderer* renderer = nullptr;
     ui::UiSystem* ui = nullptr;
-    ScriptedInput* input = nullptr;
+    ScriptedInput* input = nullptr; // with UiInput::Scripted
+    InputSystem* events = nullptr;  // with UiInput::Pushed
 };
 
 } // namespace rl::test

@@ -38,6 +38,9 @@ inline const std::string kImage = R"({"type": "UiImage"})";
 
 class WidgetWorld : public UiWorldTest {
 protected:
+    explicit WidgetWorld(UiInput kind = UiInput::Scripted)
+        : UiWorldTest(kind) {}
+
     std::string CanvasTemplate(const std::string& elements) const {
         return R"({"template": {"name": "Canvas", "components": [{"type": "RectTransform"},
             {"type": "Canvas", "fields": {"_referenceResolution": [1280, 720]}}], "children": [)" +
