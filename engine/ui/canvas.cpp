@@ -50,6 +50,11 @@ void Canvas::SetMetresPerUnit(float metres) {
     if (UiSystem* system = FindUiSystem(*this)) system->MarkLayoutDirty();
 }
 
+void Canvas::SetBillboard(bool billboard) {
+    _billboard = billboard;
+    if (UiSystem* system = FindUiSystem(*this)) system->MarkLayoutDirty();
+}
+
 std::optional<glm::vec2> Canvas::CanvasToScreen(glm::vec2 point) const {
     if (_renderMode == CanvasRenderMode::ScreenSpace)
         return glm::vec2(point.x * _scaleFactor, _screenSize.y - point.y * _scaleFactor);
@@ -103,6 +108,7 @@ void Canvas::Reflect(TypeBuilder<Canvas>& t) {
         .Field("_matchWidthOrHeight", &Canvas::_matchWidthOrHeight)
         .Field("_sortOrder", &Canvas::_sortOrder)
         .Field("_metresPerUnit", &Canvas::_metresPerUnit)
+        .Field("_billboard", &Canvas::_billboard)
         .CheckLoaded(&Canvas::CheckLoaded)
         .UniquePerObject();
 }
