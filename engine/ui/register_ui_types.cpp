@@ -18,6 +18,7 @@
 #include "engine/ui/string_table.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
+#include "engine/ui/ui_particles.h"
 #include "engine/ui/world_follower.h"
 
 namespace rl::ui {
@@ -44,6 +45,7 @@ void RegisterUiTypes() {
     // "Image" is the imported picture's asset type; the UI element that draws one is UiImage.
     DefineType<Image>("UiImage");
     DefineType<UiModelView>("UiModelView");
+    DefineType<UiParticles>("UiParticles");
     DefineType<Button>("Button");
     DefineType<RectMask>("RectMask");
     DefineType<WorldPointFollower>("WorldPointFollower");
