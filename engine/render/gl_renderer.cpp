@@ -246,7 +246,16 @@ struct UiVertex {
     glm::vec4 color;
     glm::vec4 clip;
     glm::vec4 effects;
+    glm::vec4 depth; // x: the depth buffer's value
 };
+
+// The depth buffer's value (-1 near to 1 far) of a point `metres` in front of the camera, as the
+// 3D pass's projection makes it; screen-space quads (0 metres) lie on the near plane.
+float DepthValue(float metres, const CameraView& view) {
+    if (!(metres > 0.0f)) return -1.0f;
+    const float n = view.nearPlane, f = view.farPlane;
+    return std::clamp((f + n) / (f - n) - 2.0f * f * n / ((f - n) * metres), -1.0f, 1.0f);
+}
 
 // A UI texture on the GPU, and the revision of its picture it holds.
 struct GpuUiTexture {
@@ -627,7 +636,8 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(WindowSystem& window, const GlRen
              {std::pair{shaders::kUiPositionUv, offsetof(UiVertex, positionUv)},
               std::pair{shaders::kUiColor, offsetof(UiVertex, color)},
               std::pair{shaders::kUiClip, offsetof(UiVertex, clip)},
-              std::pair{shaders::kUiEffects, offsetof(UiVertex, effects)}})
+              std::pair{shaders::kUiEffects, offsetof(UiVertex, effects)},
+              std::pair{shaders::kUiDepth, offsetof(UiVertex, depth)}})
             vec4Attribute(location, sizeof(UiVertex), offset, 0);
         glBindVertexArray(0);
         gl->uiWhite = UploadUiTexture(ImageData{1, 1, {255, 255, 255, 255}});
@@ -762,12 +772,16 @@ std::size_t GlRenderer::DrawUiList(const UiDrawList& list) {
         for (const std::size_t corner : {0, 1, 2, 0, 2, 3}) {
             glm::vec2 uv = quad.uvs[corner];
             if (flip) uv.y = 1.0f - uv.y;
-            gl.uiVertices.push_back({glm::vec4(quad.corners[corner], uv), quad.color, quad.clip, effects});
+            gl.uiVertices.push_back(
+                {glm::vec4(quad.corners[corner], uv), quad.color, quad.clip, effects,
+                 glm::vec4(DepthValue(quad.depths[int(corner)], View()), 0.0f, 0.0f, 0.0f)});
         }
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, drawable.width, drawable.height);
-    glDisable(GL_DEPTH_TEST);
+    // World-space quads are tested against the 3D pass's depth, and leave it as it was.
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -779,11 +793,17 @@ std::size_t GlRenderer::DrawUiList(const UiDrawList& list) {
     gl.ui.Set("u_texture", 0);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(gl.uiVao);
-    // One draw a run of quads with the same texture.
+    // One draw a run of quads with the same texture, and either all in the world or none.
+    const auto inWorld = [](const UiQuad& quad) { return quad.depths != glm::vec4(0.0f); };
     for (std::size_t first = 0; first < list.quads.size();) {
         std::size_t end = first + 1;
-        while (end < list.quads.size() && list.quads[end].texture == list.quads[first].texture)
+        while (end < list.quads.size() && list.quads[end].texture == list.quads[first].texture &&
+               inWorld(list.quads[end]) == inWorld(list.quads[first]))
             ++end;
+        if (inWorld(list.quads[first]))
+            glEnable(GL_DEPTH_TEST);
+        else
+            glDisable(GL_DEPTH_TEST);
         glBindTexture(GL_TEXTURE_2D, gl.UiTextureFor(list.quads[first].texture));
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first * 6), static_cast<GLsizei>((end - first) * 6));
         ++drawCalls;
@@ -792,6 +812,7 @@ std::size_t GlRenderer::DrawUiList(const UiDrawList& list) {
     glBindVertexArray(0);
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);
     return drawCalls;
 }
@@ -863,6 +884,9 @@ std::size_t GlRenderer::DrawFrame(const FrameDrawList& frame) {
         glBlitFramebuffer(0, 0, _renderSize.width, _renderSize.height, 0, 0, drawable.width, drawable.height,
                           GL_COLOR_BUFFER_BIT, GL_LINEAR);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        // The smaller picture's depth cannot be stretched onto the window's (OpenGL ES blits depth
+        // only at one size): cleared, the window's depth hides no world-space canvas.
+        glClear(GL_DEPTH_BUFFER_BIT);
     }
     glViewport(0, 0, drawable.width, drawable.height);
     return gl.drawCalls;

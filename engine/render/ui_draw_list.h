@@ -56,6 +56,9 @@ struct UiQuad {
     // Pixels outside it are not drawn: min x, min y, max x, max y in screen pixels.
     glm::vec4 clip{-1e9f, -1e9f, 1e9f, 1e9f};
     UiEffects effects;
+    // A world-space canvas's quad: metres in front of the camera at each corner, so that the 3D pass's
+    // nearer surfaces hide it. 0 for a screen-space quad, which is drawn over everything.
+    glm::vec4 depths{0.0f};
 };
 
 // A 3D object drawn into a texture before the quads (a UI model view's): `frame` seen from its

@@ -56,13 +56,16 @@ void Canvas::SetBillboard(bool billboard) {
 }
 
 std::optional<glm::vec2> Canvas::CanvasToScreen(glm::vec2 point) const {
-    if (_renderMode == CanvasRenderMode::ScreenSpace)
-        return glm::vec2(point.x * _scaleFactor, _screenSize.y - point.y * _scaleFactor);
-    const glm::vec4 world = _canvasToWorld * glm::vec4(point, 0.0f, 1.0f);
-    const std::optional<ScreenPoint> at =
-        WorldToScreen(_view, {_screenSize.x, _screenSize.y}, {world.x, world.y, world.z});
+    const std::optional<ScreenPoint> at = CanvasToScreenWithDepth(point);
     if (!at) return std::nullopt;
     return glm::vec2(at->x, at->y);
+}
+
+std::optional<ScreenPoint> Canvas::CanvasToScreenWithDepth(glm::vec2 point) const {
+    if (_renderMode == CanvasRenderMode::ScreenSpace)
+        return ScreenPoint{point.x * _scaleFactor, _screenSize.y - point.y * _scaleFactor, 0.0f};
+    const glm::vec4 world = _canvasToWorld * glm::vec4(point, 0.0f, 1.0f);
+    return WorldToScreen(_view, {_screenSize.x, _screenSize.y}, {world.x, world.y, world.z});
 }
 
 std::optional<glm::vec2> Canvas::ScreenToCanvas(glm::vec2 screen) const {

@@ -65,6 +65,8 @@ public:
     // Where a point in canvas units is drawn, in screen pixels; nothing for a world-space point
     // the camera cannot see.
     std::optional<glm::vec2> CanvasToScreen(glm::vec2 point) const;
+    // The same, with the metres in front of the camera (0 for a screen-space canvas).
+    std::optional<ScreenPoint> CanvasToScreenWithDepth(glm::vec2 point) const;
     // The point of the canvas under a screen pixel; nothing when the pointer's ray misses a
     // world-space canvas's plane.
     std::optional<glm::vec2> ScreenToCanvas(glm::vec2 screen) const;

@@ -20,9 +20,11 @@ void GraphicPainter::AddQuad(const std::array<glm::vec2, 4>& corners, const std:
                              Color color, const UiTexture& texture, const UiEffects& effects) {
     UiQuad quad;
     for (std::size_t i = 0; i < 4; ++i) {
-        const std::optional<glm::vec2> screen = _canvas.CanvasToScreen(_localToCanvas.Apply(corners[i]));
+        const std::optional<ScreenPoint> screen =
+            _canvas.CanvasToScreenWithDepth(_localToCanvas.Apply(corners[i]));
         if (!screen) return;
-        quad.corners[i] = *screen;
+        quad.corners[i] = {screen->x, screen->y};
+        quad.depths[int(i)] = screen->depth;
     }
     quad.uvs = uvs;
     quad.color = {color.r, color.g, color.b, color.a * _alpha};

@@ -62,6 +62,9 @@ TEST_F(WorldBarsTest, ABillboardCanvasFacesTheCameraFromEveryWayAndItsBarFills) 
         EXPECT_NEAR(quad.corners[2].y, centre->y - 0.1f * pixelsPerMetre, 0.05f);
         EXPECT_NEAR(quad.corners[1].y, quad.corners[0].y, 0.05f);
         EXPECT_NEAR(quad.corners[3].x, quad.corners[0].x, 0.05f);
+        for (int k = 0; k < 4; ++k)
+            EXPECT_NEAR(quad.depths[k], 10.0f, 1e-3f)
+                << "square on, every corner 10 m ahead, for the depth test";
     }
 
     // Not a billboard, the same canvas seen edge on from the side is a sliver at most.
@@ -119,6 +122,7 @@ TEST_F(WorldBarsTest, AnElementFollowsAWorldPointAndHidesWhileItIsBehindTheCamer
         EXPECT_NEAR(list.quads[0].corners[0].y, at->y, 1e-3f);
         EXPECT_NEAR(list.quads[0].corners[2].y, at->y - 20, 1e-3f);
         EXPECT_EQ(ui->Raycast({at->x, at->y - 10}), &label);
+        EXPECT_EQ(list.quads[0].depths, glm::vec4(0.0f)) << "a screen-space quad no depth hides";
     }
 
     marker.GetComponent<ui::WorldPointFollower>()->SetTarget({});
