@@ -3,23 +3,17 @@
 // and not where it stands in the scene; with no cell shown nothing of it is drawn.
 // RIDGELINE_KEEP_PICTURES=FOLDER keeps the picture there, for a person to look at.
 
-#include "engine/render/gl_renderer.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/render/screenshot.h"
-#include "engine/scene/world.h"
-#include "engine/storage/memory_key_value_store.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/model_view.h"
 #include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform.h"
-#include "engine/windowed_systems.h"
+#include "tests/engine/ui/ui_gl_world.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -27,20 +21,8 @@
 namespace rl::test {
 namespace {
 
-class ModelViewGlTest : public ::testing::TestWithParam<bool> {
+class ModelViewGlTest : public UiGlWorld {
 protected:
-    void SetUp() override {
-        WindowOptions options;
-        options.size = {480, 270};
-        options.gles = GetParam();
-        options.vsync = false;
-        std::string error;
-        renderer = RegisterWindowedSystems(world, options, error);
-        if (!renderer) GTEST_SKIP() << "no window to draw in: " << error;
-        world.RegisterScene("test", [](Scene&) {});
-        world.LoadScene("test");
-    }
-
     GameObject& Make(const char* name, GameObject* parent, const std::function<void(GameObject&)>& build) {
         return world.CreateHierarchy(*world.ActiveScene(), name, build, parent);
     }
@@ -57,23 +39,7 @@ protected:
             more(object);
         });
     }
-
-    const ImageData& Shoot() {
-        renderer->RequestCapture();
-        world.Step(1.0 / 60.0);
-        EXPECT_TRUE(renderer->CapturedFrame().has_value());
-        return *renderer->CapturedFrame();
-    }
-
-    MemoryKeyValueStore store;
-    World world{{&store, nullptr, {}}};
-    GlRenderer* renderer = nullptr;
 };
-
-std::array<int, 3> Pixel(const ImageData& image, int x, int y) {
-    const std::array<uint8_t, 4> p = image.PixelAt(x, y);
-    return {p[0], p[1], p[2]};
-}
 
 TEST_P(ModelViewGlTest, TheBoxIsDrawnInItsCellsFadedAndClippedAndNotInTheScene) {
     // A red box at the origin, where the default view looks; the views' cameras look at it from 5 m.
@@ -100,15 +66,8 @@ TEST_P(ModelViewGlTest, TheBoxIsDrawnInItsCellsFadedAndClippedAndNotInTheScene) 
         Element(canvas, {340, 20}, {60, 120}, [](GameObject& o) { o.AddComponent<ui::RectMask>(); });
     Element(mask, {0, 0}, {120, 120}, view);
 
-    const ImageData& shot = Shoot();
+    const ImageData& shot = Shoot("model_view");
     ASSERT_EQ(shot.width, 480);
-    if (const char* keep = std::getenv("RIDGELINE_KEEP_PICTURES")) {
-        std::string error;
-        EXPECT_TRUE(SavePng(
-            shot, std::filesystem::path(keep) / (GetParam() ? "model_view_gles.png" : "model_view_gl.png"),
-            error))
-            << error;
-    }
     const auto red = [](std::array<int, 3> p) { return p[0] > 240 && p[1] < 15 && p[2] < 15; };
     EXPECT_TRUE(red(Pixel(shot, 80, 190))) << "the first cell's middle";
     // Beside the cells, at the same height, the sky: what the cells are over.
@@ -129,14 +88,11 @@ TEST_P(ModelViewGlTest, TheBoxIsDrawnInItsCellsFadedAndClippedAndNotInTheScene) 
     EXPECT_EQ(renderer->UiDrawCallsLastFrame(), 6u) << "three pictures of one batch, three quads";
     for (std::size_t i = 0; i < canvas.ChildCount(); ++i)
         canvas.Child(i).SetActive(false);
-    Shoot();
+    Shoot("model_view_none");
     EXPECT_EQ(renderer->UiDrawCallsLastFrame(), 0u) << "no cell shown, nothing drawn for them";
 }
 
-INSTANTIATE_TEST_SUITE_P(Contexts, ModelViewGlTest, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& param) {
-                             return std::string(param.param ? "OpenGLES30" : "OpenGL33");
-                         });
+INSTANTIATE_TEST_SUITE_P(Contexts, ModelViewGlTest, ::testing::Values(false, true), GlContextName);
 
 } // namespace
 } // namespace rl::test

@@ -3,23 +3,17 @@
 // stands in the world and a billboard bar over the box shows its filled half.
 // RIDGELINE_KEEP_PICTURES=FOLDER keeps the picture there, for a person to look at.
 
-#include "engine/render/gl_renderer.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/render/screenshot.h"
-#include "engine/scene/world.h"
-#include "engine/storage/memory_key_value_store.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/font_atlas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "engine/windowed_systems.h"
+#include "tests/engine/ui/ui_gl_world.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -27,18 +21,11 @@
 namespace rl::test {
 namespace {
 
-class WorldCanvasGlTest : public ::testing::TestWithParam<bool> {
+class WorldCanvasGlTest : public UiGlWorld {
 protected:
     void SetUp() override {
-        WindowOptions options;
-        options.size = {480, 270};
-        options.gles = GetParam();
-        options.vsync = false;
-        std::string error;
-        renderer = RegisterWindowedSystems(world, options, error);
-        if (!renderer) GTEST_SKIP() << "no window to draw in: " << error;
-        world.RegisterScene("test", [](Scene&) {});
-        world.LoadScene("test");
+        UiGlWorld::SetUp();
+        if (IsSkipped()) return;
         ImportAccess::SetData(font, ui::LoadFontFile(RIDGELINE_CONTENT_DIR, "fonts/DejaVuSans-Bold.ttf"));
     }
 
@@ -77,9 +64,6 @@ protected:
         return {p[0], p[1], p[2]};
     }
 
-    MemoryKeyValueStore store;
-    World world{{&store, nullptr, {}}};
-    GlRenderer* renderer = nullptr;
     rl::Font& font = world.CreateAsset<rl::Font>("fonts/DejaVuSans-Bold.ttf");
 };
 
@@ -120,18 +104,7 @@ TEST_P(WorldCanvasGlTest, TheBoxHidesTheSignBehindItAndNotTheOneInFront) {
         });
     });
 
-    renderer->RequestCapture();
-    world.Step(1.0 / 60.0);
-    ASSERT_TRUE(renderer->CapturedFrame().has_value());
-    const ImageData& shot = *renderer->CapturedFrame();
-    if (const char* keep = std::getenv("RIDGELINE_KEEP_PICTURES")) {
-        std::string error;
-        EXPECT_TRUE(SavePng(shot,
-                            std::filesystem::path(keep) /
-                                (GetParam() ? "world_canvas_gles.png" : "world_canvas_gl.png"),
-                            error))
-            << error;
-    }
+    const ImageData& shot = Shoot("world_canvas");
     using Rgb = std::array<int, 3>;
     EXPECT_EQ(At(shot, {0.3f, 0.8f, -1}), (Rgb{0, 0, 255})) << "the box's face, over the sign behind it";
     EXPECT_EQ(At(shot, {1.8f, 0, 3}), (Rgb{0, 255, 0})) << "the sign beside the box";
@@ -153,10 +126,7 @@ TEST_P(WorldCanvasGlTest, TheBoxHidesTheSignBehindItAndNotTheOneInFront) {
     EXPECT_GT(white, 30) << "the world-space text's glyphs";
 }
 
-INSTANTIATE_TEST_SUITE_P(Contexts, WorldCanvasGlTest, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& param) {
-                             return std::string(param.param ? "OpenGLES30" : "OpenGL33");
-                         });
+INSTANTIATE_TEST_SUITE_P(Contexts, WorldCanvasGlTest, ::testing::Values(false, true), GlContextName);
 
 } // namespace
 } // namespace rl::test
