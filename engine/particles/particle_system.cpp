@@ -115,7 +115,7 @@ void ParticleSystem::LateUpdate() {
 
 void ParticleSystem::DrawLiveParticles() {
     IRenderer* renderer = GetWorld().FindSystem<IRenderer>();
-    if (!renderer || _live.empty()) return;
+    if (!renderer || _live.empty() || _drawnElsewhere) return;
     _billboards.resize(_live.size());
     for (std::size_t i = 0; i < _live.size(); ++i) {
         const LiveParticle& live = _live[i];

@@ -73,6 +73,10 @@ public:
     std::size_t ParticleCount() const { return _particles.size(); }
     // What to draw, as the last simulated frame left it.
     std::span<const LiveParticle> LiveParticles() const { return _live; }
+    // Another component draws the live particles (a UI element, engine/ui/ui_particles.h): the
+    // system queues no billboards of its own.
+    bool DrawnElsewhere() const { return _drawnElsewhere; }
+    void SetDrawnElsewhere(bool elsewhere) { _drawnElsewhere = elsewhere; }
 
     static void Reflect(TypeBuilder<ParticleSystem>& t);
 
@@ -129,6 +133,7 @@ private:
     float _gravityModifier = 0.0f;
     int32_t _seed = 0;
 
+    bool _drawnElsewhere = false;
     bool _isPlaying = false;
     double _elapsed = 0.0;
     double _emissionOwed = 0.0; // the part of a particle the rate has built up

@@ -246,13 +246,59 @@ struct UiVertex {
     glm::vec4 color;
     glm::vec4 clip;
     glm::vec4 effects;
+    glm::vec4 depth; // x: the depth buffer's value
 };
+
+// The depth buffer's value (-1 near to 1 far) of a point `metres` in front of the camera, as the
+// 3D pass's projection makes it; screen-space quads (0 metres) lie on the near plane.
+float DepthValue(float metres, const CameraView& view) {
+    if (!(metres > 0.0f)) return -1.0f;
+    const float n = view.nearPlane, f = view.farPlane;
+    return std::clamp((f + n) / (f - n) - 2.0f * f * n / ((f - n) * metres), -1.0f, 1.0f);
+}
 
 // A UI texture on the GPU, and the revision of its picture it holds.
 struct GpuUiTexture {
     GLuint texture = 0;
     uint64_t revision = 0;
 };
+
+// A UI model view's picture: a colour texture the UI samples, with a depth buffer for the pass.
+struct ModelTarget {
+    GLuint framebuffer = 0;
+    GLuint color = 0;
+    GLuint depth = 0;
+    int width = 0;
+    int height = 0;
+};
+
+void DeleteModelTarget(ModelTarget& target) {
+    glDeleteFramebuffers(1, &target.framebuffer);
+    glDeleteTextures(1, &target.color);
+    glDeleteRenderbuffers(1, &target.depth);
+    target = {};
+}
+
+// Made anew when the size changes (a cell resized with the window); 0 for a framebuffer this GPU
+// cannot draw into.
+GLuint ModelFramebuffer(ModelTarget& target, int width, int height) {
+    if (target.framebuffer && target.width == width && target.height == height) return target.framebuffer;
+    DeleteModelTarget(target);
+    target.width = width;
+    target.height = height;
+    target.color = UploadUiTexture(ImageData{width, height, {}});
+    glGenRenderbuffers(1, &target.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, target.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glGenFramebuffers(1, &target.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.color, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, target.depth);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) DeleteModelTarget(target);
+    return target.framebuffer;
+}
 
 // The GPU side of a billboard.
 struct BillboardInstance {
@@ -323,6 +369,10 @@ struct GlRenderer::Gl {
     GLuint sceneDepth = 0;
     WindowSize sceneSize;
 
+    // The pictures of the UI's model views, by KeyOf their texture's handle.
+    std::unordered_map<uint64_t, ModelTarget> modelTargets;
+    GLuint uiClear = 0; // what a quad samples whose model view has no picture
+
     std::unordered_map<MeshSource, GpuMesh, MeshSourceHash> meshes;
     std::unordered_map<TextureKey, GLuint, TextureKeyHash> textures;
     std::unordered_map<uint64_t, FilledGpuTexture> filledTextures; // by KeyOf their handle
@@ -360,6 +410,9 @@ struct GlRenderer::Gl {
         for (auto& [image, texture] : uiTextures)
             glDeleteTextures(1, &texture.second.texture);
         glDeleteTextures(1, &uiWhite);
+        glDeleteTextures(1, &uiClear);
+        for (auto& [key, picture] : modelTargets)
+            DeleteModelTarget(picture);
         glDeleteVertexArrays(1, &uiVao);
         glDeleteBuffers(1, &uiBuffer);
         DropSceneFramebuffer();
@@ -449,6 +502,10 @@ struct GlRenderer::Gl {
 
     // Only for a source with an image: an untextured batch's program samples none.
     GLuint UiTextureFor(const UiTexture& source) {
+        if (!source.rendered.IsNull()) {
+            const auto found = modelTargets.find(KeyOf(source.rendered));
+            return found != modelTargets.end() && found->second.color ? found->second.color : uiClear;
+        }
         if (!source.image) return uiWhite;
         auto& [owner, gpu] = uiTextures[source.image];
         if (gpu.texture && owner == source.owner && gpu.revision == source.revision) return gpu.texture;
@@ -579,10 +636,12 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(WindowSystem& window, const GlRen
              {std::pair{shaders::kUiPositionUv, offsetof(UiVertex, positionUv)},
               std::pair{shaders::kUiColor, offsetof(UiVertex, color)},
               std::pair{shaders::kUiClip, offsetof(UiVertex, clip)},
-              std::pair{shaders::kUiEffects, offsetof(UiVertex, effects)}})
+              std::pair{shaders::kUiEffects, offsetof(UiVertex, effects)},
+              std::pair{shaders::kUiDepth, offsetof(UiVertex, depth)}})
             vec4Attribute(location, sizeof(UiVertex), offset, 0);
         glBindVertexArray(0);
         gl->uiWhite = UploadUiTexture(ImageData{1, 1, {255, 255, 255, 255}});
+        gl->uiClear = UploadUiTexture(ImageData{1, 1, {0, 0, 0, 0}});
         gl->MakeShadowMap();
         gl->white = UploadTexture({1, 1, {255, 255, 255, 255}});
         auto renderer = std::unique_ptr<GlRenderer>(new GlRenderer(window, std::move(gl)));
@@ -700,19 +759,28 @@ std::size_t GlRenderer::DrawUiList(const UiDrawList& list) {
     const WindowSize drawable = _window.DrawableSize();
     if (drawable.width <= 0 || drawable.height <= 0 || !(list.screenWidth > 0.0f && list.screenHeight > 0.0f))
         return 0;
+    std::size_t drawCalls = list.modelPasses.empty() ? 0 : DrawModelPasses(list);
     // Six corners a quad (two triangles), in the list's order: what is later is drawn over.
     gl.uiVertices.clear();
     gl.uiVertices.reserve(list.quads.size() * 6);
     for (const UiQuad& quad : list.quads) {
         const glm::vec4 effects{quad.effects.greyscale, quad.effects.shineStrength,
                                 quad.effects.shinePosition, quad.effects.shineWidth};
-        for (const std::size_t corner : {0, 1, 2, 0, 2, 3})
+        // A picture drawn here has its rows from the bottom, as GL draws them.
+        const bool flip = !quad.texture.rendered.IsNull();
+        for (const std::size_t corner : {0, 1, 2, 0, 2, 3}) {
+            glm::vec2 uv = quad.uvs[corner];
+            if (flip) uv.y = 1.0f - uv.y;
             gl.uiVertices.push_back(
-                {glm::vec4(quad.corners[corner], quad.uvs[corner]), quad.color, quad.clip, effects});
+                {glm::vec4(quad.corners[corner], uv), quad.color, quad.clip, effects,
+                 glm::vec4(DepthValue(quad.depths[int(corner)], View()), 0.0f, 0.0f, 0.0f)});
+        }
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, drawable.width, drawable.height);
-    glDisable(GL_DEPTH_TEST);
+    // World-space quads are tested against the 3D pass's depth, and leave it as it was.
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -724,12 +792,17 @@ std::size_t GlRenderer::DrawUiList(const UiDrawList& list) {
     gl.ui.Set("u_texture", 0);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(gl.uiVao);
-    // One draw a run of quads with the same texture.
-    std::size_t drawCalls = 0;
+    // One draw a run of quads with the same texture, and either all in the world or none.
+    const auto inWorld = [](const UiQuad& quad) { return quad.depths != glm::vec4(0.0f); };
     for (std::size_t first = 0; first < list.quads.size();) {
         std::size_t end = first + 1;
-        while (end < list.quads.size() && list.quads[end].texture == list.quads[first].texture)
+        while (end < list.quads.size() && list.quads[end].texture == list.quads[first].texture &&
+               inWorld(list.quads[end]) == inWorld(list.quads[first]))
             ++end;
+        if (inWorld(list.quads[first]))
+            glEnable(GL_DEPTH_TEST);
+        else
+            glDisable(GL_DEPTH_TEST);
         const UiTexture& texture = list.quads[first].texture;
         glBindTexture(GL_TEXTURE_2D,
                       texture.filled.IsNull()
@@ -742,6 +815,7 @@ std::size_t GlRenderer::DrawUiList(const UiDrawList& list) {
     glBindVertexArray(0);
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);
     return drawCalls;
 }
@@ -767,6 +841,24 @@ void GlRenderer::OnTextureDestroyed(TextureHandle texture) {
         if (!_lost) glDeleteTextures(1, &found->second.id);
         _gl->filledTextures.erase(found);
     }
+    if (const auto found = _gl->modelTargets.find(KeyOf(texture)); found != _gl->modelTargets.end()) {
+        if (!_lost) DeleteModelTarget(found->second);
+        _gl->modelTargets.erase(found);
+    }
+}
+
+std::size_t GlRenderer::DrawModelPasses(const UiDrawList& list) {
+    Gl& gl = *_gl;
+    const std::size_t before = gl.drawCalls;
+    for (const UiModelPass& pass : list.modelPasses) {
+        if (pass.width <= 0 || pass.height <= 0) continue;
+        const WindowSize size{pass.width, pass.height};
+        const GLuint framebuffer =
+            ModelFramebuffer(gl.modelTargets[KeyOf(pass.texture)], size.width, size.height);
+        if (framebuffer) DrawScene(pass.frame, framebuffer, size, size, SceneBackground::Clear);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return gl.drawCalls - before;
 }
 
 void GlRenderer::OnMeshDestroyed(MeshHandle mesh) {
@@ -787,7 +879,26 @@ std::size_t GlRenderer::DrawFrame(const FrameDrawList& frame) {
     if (drawable.width <= 0 || drawable.height <= 0) return 0; // minimised
     _renderSize = {std::max(1, static_cast<int>(std::lround(drawable.width * RenderScale()))),
                    std::max(1, static_cast<int>(std::lround(drawable.height * RenderScale())))};
-    const float aspect = static_cast<float>(drawable.width) / static_cast<float>(drawable.height);
+    const GLuint target = gl.SceneTarget(drawable, _renderSize);
+    _instancesDrawn = DrawScene(frame, target, _renderSize, drawable, SceneBackground::Sky);
+    if (target != 0) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, target);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, _renderSize.width, _renderSize.height, 0, 0, drawable.width, drawable.height,
+                          GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        // The smaller picture's depth cannot be stretched onto the window's (OpenGL ES blits depth
+        // only at one size): cleared, the window's depth hides no world-space canvas.
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
+    glViewport(0, 0, drawable.width, drawable.height);
+    return gl.drawCalls;
+}
+
+std::size_t GlRenderer::DrawScene(const FrameDrawList& frame, unsigned target, WindowSize size,
+                                  WindowSize shape, SceneBackground background) {
+    Gl& gl = *_gl;
+    const float aspect = static_cast<float>(shape.width) / static_cast<float>(shape.height);
     const glm::mat4 viewProjection = ProjectionMatrix(frame.camera, aspect) * ViewMatrix(frame.camera);
     const glm::vec3 camera = ToGlm(frame.camera.pose.position);
     const glm::vec3 fog = FogUniform(frame.fog);
@@ -816,7 +927,7 @@ std::size_t GlRenderer::DrawFrame(const FrameDrawList& frame) {
     // A round primitive this small on screen is drawn from its coarse mesh: pixels per metre at a
     // metre's depth, and the radius in pixels below which it is small.
     const float pixelsPerMetre =
-        float(drawable.height) / (2.0f * std::tan(glm::radians(frame.camera.verticalFovDegrees) / 2.0f));
+        float(shape.height) / (2.0f * std::tan(glm::radians(frame.camera.verticalFovDegrees) / 2.0f));
     constexpr float kSmallRadius = 24.0f;
     const auto small = [&](const BoundingSphere& sphere) {
         return sphere.radius * pixelsPerMetre < kSmallRadius * glm::dot(sphere.centre - camera, forward);
@@ -849,9 +960,9 @@ std::size_t GlRenderer::DrawFrame(const FrameDrawList& frame) {
         }
         if (shadows && batch.key.castsShadows) gl.casting[i] = gl.Gather(batch, *gpu, casting);
     }
-    _instancesDrawn = 0;
+    std::size_t instancesDrawn = 0;
     for (std::size_t i = 0; i < frame.batches.size(); ++i)
-        _instancesDrawn += gl.seen[i].count + gl.seenFar[i].count;
+        instancesDrawn += gl.seen[i].count + gl.seenFar[i].count;
     glBindBuffer(GL_ARRAY_BUFFER, gl.instanceBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gl.instances.size() * sizeof(DrawInstance)),
                  gl.instances.data(), GL_STREAM_DRAW);
@@ -875,11 +986,15 @@ std::size_t GlRenderer::DrawFrame(const FrameDrawList& frame) {
         glCullFace(GL_BACK);
     }
 
-    const GLuint target = gl.SceneTarget(drawable, _renderSize);
     glBindFramebuffer(GL_FRAMEBUFFER, target);
-    glViewport(0, 0, _renderSize.width, _renderSize.height);
-    // The sky's dome covers whatever nothing else does: only depth needs clearing.
-    glClear(GL_DEPTH_BUFFER_BIT);
+    glViewport(0, 0, size.width, size.height);
+    if (background == SceneBackground::Sky) {
+        // The sky's dome covers whatever nothing else does: only depth needs clearing.
+        glClear(GL_DEPTH_BUFFER_BIT);
+    } else {
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
 
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, gl.shadowMap);
@@ -930,26 +1045,9 @@ std::size_t GlRenderer::DrawFrame(const FrameDrawList& frame) {
         gl.Draw(gl.seenFar[i], *gl.coarseMeshes[i]);
     }
 
-    // The sky, only where nothing was drawn: it lies at the far plane.
-    const MaterialValues& sky = frame.sky;
-    const bool gradient = sky.shader == MaterialShader::Sky;
-    gl.sky.Use();
-    gl.sky.Set("u_viewProjection", viewProjection);
-    gl.sky.Set("u_camera", camera);
-    gl.sky.Set("u_topColor", Rgb(gradient ? sky.topColor : sky.color));
-    gl.sky.Set("u_horizonColor", Rgb(gradient ? sky.horizonColor : sky.color));
-    gl.sky.Set("u_bottomColor", Rgb(gradient ? sky.bottomColor : sky.color));
-    gl.sky.Set("u_sunDirection", frame.sun.direction);
-    gl.sky.Set("u_sunColor", frame.sun.present && gradient ? frame.sun.color : glm::vec3(0.0f));
-    gl.sky.Set("u_fogColor", fogColor);
-    gl.sky.Set("u_fog", fog);
+    if (background == SceneBackground::Sky) DrawSky(frame, viewProjection);
+    // What is blended from here on writes no depth.
     glDepthMask(GL_FALSE);
-    // Seen from inside.
-    glDisable(GL_CULL_FACE);
-    glBindVertexArray(gl.skyDome.vao);
-    glDrawElements(GL_TRIANGLES, gl.skyDome.indexCount, GL_UNSIGNED_INT, nullptr);
-    glEnable(GL_CULL_FACE);
-    ++gl.drawCalls;
 
     // Billboards, far ones first, so that each blends over what is behind it.
     if (!frame.billboards.empty()) {
@@ -989,16 +1087,34 @@ std::size_t GlRenderer::DrawFrame(const FrameDrawList& frame) {
     }
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);
+    return instancesDrawn;
+}
 
-    if (target != 0) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, target);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, _renderSize.width, _renderSize.height, 0, 0, drawable.width, drawable.height,
-                          GL_COLOR_BUFFER_BIT, GL_LINEAR);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    }
-    glViewport(0, 0, drawable.width, drawable.height);
-    return gl.drawCalls;
+void GlRenderer::DrawSky(const FrameDrawList& frame, const glm::mat4& viewProjection) {
+    Gl& gl = *_gl;
+    const glm::vec3 fog = FogUniform(frame.fog);
+    const glm::vec3 fogColor = Rgb(frame.fog.Color);
+    const glm::vec3 camera = ToGlm(frame.camera.pose.position);
+    // Only where nothing was drawn: it lies at the far plane.
+    const MaterialValues& sky = frame.sky;
+    const bool gradient = sky.shader == MaterialShader::Sky;
+    gl.sky.Use();
+    gl.sky.Set("u_viewProjection", viewProjection);
+    gl.sky.Set("u_camera", camera);
+    gl.sky.Set("u_topColor", Rgb(gradient ? sky.topColor : sky.color));
+    gl.sky.Set("u_horizonColor", Rgb(gradient ? sky.horizonColor : sky.color));
+    gl.sky.Set("u_bottomColor", Rgb(gradient ? sky.bottomColor : sky.color));
+    gl.sky.Set("u_sunDirection", frame.sun.direction);
+    gl.sky.Set("u_sunColor", frame.sun.present && gradient ? frame.sun.color : glm::vec3(0.0f));
+    gl.sky.Set("u_fogColor", fogColor);
+    gl.sky.Set("u_fog", fog);
+    glDepthMask(GL_FALSE);
+    // Seen from inside.
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(gl.skyDome.vao);
+    glDrawElements(GL_TRIANGLES, gl.skyDome.indexCount, GL_UNSIGNED_INT, nullptr);
+    glEnable(GL_CULL_FACE);
+    ++gl.drawCalls;
 }
 
 } // namespace rl

@@ -7,7 +7,10 @@
 // them, far ones first; at a render scale below 1 all of that into a smaller picture stretched over
 // the window. The UI pass draws over it, and the frame is shown at the frame's end. What cannot be
 // seen (outside the view or past the fog) is left out; a round primitive small on screen, and every
-// one in the shadow map, is drawn from its coarse mesh (a second draw call for its batch).
+// one in the shadow map, is drawn from its coarse mesh (a second draw call for its batch). Before
+// the UI's quads, each UI model view the pass shows has its object drawn the same way into a
+// texture of its own (a framebuffer with colour and depth, of the cell's size), transparent where
+// the sky would be; with none shown, nothing of this is done.
 //
 // What the GPU holds is made on the main thread when first drawn: a mesh per primitive shape,
 // model mesh or created mesh, a texture per image or texture code fills; those of a model or image
@@ -24,6 +27,8 @@
 #include "platform/window.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <glm/glm.hpp>
 #include <memory>
 #include <optional>
 #include <string>
@@ -80,6 +85,15 @@ private:
     struct Gl;
     GlRenderer(WindowSystem& window, std::unique_ptr<Gl> gl);
     void Lose(World& world, const std::string& why);
+    // The scene's picture has its sky behind it; a UI model view's is transparent there.
+    enum class SceneBackground : uint8_t { Sky, Clear };
+    // Draws `frame` into `target` (0 the window) at `size` pixels, shaped (its aspect, its detail) as
+    // `shape`; answers the instances drawn. The draw calls go to the frame's count.
+    std::size_t DrawScene(const FrameDrawList& frame, unsigned target, WindowSize size, WindowSize shape,
+                          SceneBackground background);
+    void DrawSky(const FrameDrawList& frame, const glm::mat4& viewProjection);
+    // The UI's model views into their pictures, before the quads that show them; answers the draw calls.
+    std::size_t DrawModelPasses(const UiDrawList& list);
 
     WindowSystem& _window;
     std::unique_ptr<Gl> _gl;

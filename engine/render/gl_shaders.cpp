@@ -238,6 +238,7 @@ layout(location = 0) in vec4 a_positionUv;
 layout(location = 1) in vec4 a_color;
 layout(location = 2) in vec4 a_clip;
 layout(location = 3) in vec4 a_effects;
+layout(location = 4) in vec4 a_depth;
 
 uniform vec2 u_screen;
 
@@ -253,7 +254,7 @@ void main() {
     v_color = a_color;
     v_clip = a_clip;
     v_effects = a_effects;
-    gl_Position = vec4(a_positionUv.x / u_screen.x * 2.0 - 1.0, 1.0 - a_positionUv.y / u_screen.y * 2.0, 0.0, 1.0);
+    gl_Position = vec4(a_positionUv.x / u_screen.x * 2.0 - 1.0, 1.0 - a_positionUv.y / u_screen.y * 2.0, a_depth.x, 1.0);
 }
 )";
 

@@ -29,6 +29,7 @@ enum UiAttribute : unsigned {
     kUiColor = 1,
     kUiClip = 2,    // min x, min y, max x, max y in pixels
     kUiEffects = 3, // greyscale, shine strength, shine position, shine width
+    kUiDepth = 4,   // the depth buffer's value there (-1 to 1), for a world-space canvas's quad
 };
 
 extern const std::string_view kMeshVertex; // lit and unlit meshes

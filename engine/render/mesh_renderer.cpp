@@ -76,7 +76,8 @@ void MeshRenderer::Reflect(TypeBuilder<MeshRenderer>& t) {
         .Field("_primitive", &MeshRenderer::_primitive)
         .Field("_model", &MeshRenderer::_model)
         .Field("_materials", &MeshRenderer::_materials)
-        .Field("_castShadows", &MeshRenderer::_castShadows);
+        .Field("_castShadows", &MeshRenderer::_castShadows)
+        .Field("_layer", &MeshRenderer::_layer);
 }
 
 void MeshRenderer::OnEnable() {

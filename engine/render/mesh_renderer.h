@@ -13,6 +13,10 @@
 // its own copy of part i's material (made once, from the shared one) and every change to it shows
 // on this renderer only. SetMaterials swaps the whole array and drops the copies.
 //
+// Its layer says which pass draws it: World, the 3D pass of the scene; Ui, only a UI model view
+// (engine/ui/model_view.h) whose object it is under, into that view's picture, so that a vehicle
+// shown in a store cell is never also drawn where it stands in the world.
+//
 // The renderer draws only while it is enabled on an active object (OnEnable to OnDisable). What
 // the GPU holds for a mesh or a texture belongs to the render system, shared by every renderer
 // that draws the same primitive shape or asset, and made when it is first drawn.
@@ -24,6 +28,7 @@
 #include "engine/scene/component.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -31,6 +36,8 @@ namespace rl {
 
 // A primitive as designer data gives it: {"Kind": "Capsule", "Size": [1, 2, 1]}. A size the
 // kind cannot have (PrimitiveSizeProblem) is an error naming the file and the field.
+enum class RenderLayer : uint8_t { World, Ui };
+
 struct PrimitiveMesh {
     PrimitiveKind Kind = PrimitiveKind::Box;
     glm::vec3 Size{1.0f};
@@ -62,6 +69,8 @@ public:
 
     bool CastsShadows() const { return _castShadows; }
     void SetCastsShadows(bool casts) { _castShadows = casts; }
+    RenderLayer Layer() const { return _layer; }
+    void SetLayer(RenderLayer layer) { _layer = layer; }
 
     static void Reflect(TypeBuilder<MeshRenderer>& t);
 
@@ -76,6 +85,7 @@ private:
     Ref<Model> _model;
     std::vector<Ref<Material>> _materials;
     bool _castShadows = true;
+    RenderLayer _layer = RenderLayer::World;
     // Made by MaterialAt, one per part at most.
     std::vector<std::optional<MaterialValues>> _ownMaterials;
     // A model's own materials, converted when first asked for.

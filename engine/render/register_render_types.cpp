@@ -12,6 +12,7 @@ void RegisterRenderTypes() {
     DefineType<Material>("Material");
     RegisterPrimitiveMeshReader();
     RegisterFogSettingsReader();
+    DefineEnum<RenderLayer>("RenderLayer", {{"World", 0}, {"Ui", 1}});
     DefineType<MeshRenderer>("MeshRenderer");
     DefineType<DirectionalLight>("DirectionalLight");
     DefineType<RenderEnvironment>("RenderEnvironment");

@@ -117,6 +117,7 @@ void RenderScene::Collect(float interpolation, FrameDrawList& frame) {
     frame.batches.clear();
     _batchIndex.clear();
     for (Entry& entry : _renderers) {
+        if (entry.renderer->Layer() != RenderLayer::World) continue;
         const GameObject& object = entry.renderer->GetGameObject();
         if (const uint64_t version = object.WorldVersion(); version != entry.version) {
             entry.previous = entry.current = PlacementOf(object);
@@ -135,7 +136,28 @@ void RenderScene::Collect(float interpolation, FrameDrawList& frame) {
         }
         AddParts(*entry.renderer, toWorld, frame);
     }
+    CollectLighting(frame);
+}
 
+void RenderScene::CollectModel(const GameObject& root, FrameDrawList& frame) {
+    frame.batches.clear();
+    frame.billboards.clear();
+    frame.drawCount = 0;
+    _batchIndex.clear();
+    _below.clear();
+    root.GetComponentsInChildren(TypeOf<MeshRenderer>(), false, _below);
+    for (const Component* component : _below) {
+        const auto& renderer = static_cast<const MeshRenderer&>(*component);
+        // In the render scene: enabled on an active object.
+        if (renderer._sceneIndex >= 0 && renderer.Layer() == RenderLayer::Ui)
+            AddParts(renderer, renderer.GetGameObject().LocalToWorld(), frame);
+    }
+    CollectLighting(frame);
+    frame.sun.shadows = false;
+    frame.fog.Enabled = false;
+}
+
+void RenderScene::CollectLighting(FrameDrawList& frame) const {
     frame.sun = {};
     if (!_lights.empty()) {
         const DirectionalLight& light = *_lights.back();

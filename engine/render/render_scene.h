@@ -21,6 +21,7 @@
 
 namespace rl {
 
+class Component;
 class DirectionalLight;
 class GameObject;
 class MeshRenderer;
@@ -39,8 +40,11 @@ public:
     // At the end of each fixed step, once the simulation's poses are on their objects.
     void RecordFixedStep();
     // Fills `frame`'s batches, light, fog and sky (its other parts are the caller's), drawing each
-    // renderer `interpolation` (0 to 1) of the way between its last two steps.
+    // renderer of the World layer `interpolation` (0 to 1) of the way between its last two steps.
     void Collect(float interpolation, FrameDrawList& frame);
+    // Fills `frame` with the renderers of the Ui layer on `root` and below, where they are now, lit
+    // by the scene's light without shadows or fog: what a UI model view shows.
+    void CollectModel(const GameObject& root, FrameDrawList& frame);
 
 private:
     struct Placement {
@@ -58,6 +62,7 @@ private:
     };
 
     static Placement PlacementOf(const GameObject& object);
+    void CollectLighting(FrameDrawList& frame) const;
     void AddParts(const MeshRenderer& renderer, const glm::mat4& toWorld, FrameDrawList& frame);
     DrawBatch& BatchFor(const BatchKey& key, FrameDrawList& frame);
 
@@ -65,6 +70,7 @@ private:
     std::vector<DirectionalLight*> _lights;                              // in the order enabled
     std::vector<RenderEnvironment*> _environments;                       // likewise
     std::unordered_map<BatchKey, std::size_t, BatchKeyHash> _batchIndex; // this frame's
+    std::vector<Component*> _below;                                      // CollectModel's
 };
 
 } // namespace rl

@@ -6,6 +6,7 @@
 
 #include "engine/assets/import/image_import.h"
 #include "engine/core/object.h"
+#include "engine/render/draw_list.h"
 #include "platform/render.h"
 
 #include <array>
@@ -16,19 +17,21 @@
 
 namespace rl {
 
-// The picture a quad samples: an image, or a texture code fills (`filled`, platform/render.h: a
-// video's picture, which the renderer takes at the version it has); none when both are null (the
-// quad is its colour only). A texture that changes while its owner lives (a font's glyph atlas that
-// grows) raises `revision`, so that a renderer uploads it again; one whose owner has gone is
-// dropped by the renderer.
+// The picture a quad samples: an image, a texture code fills (`filled`, platform/render.h: a
+// video's picture, which the renderer takes at the version it has), or the picture a model pass of
+// the list draws into (`rendered`); none when all are null (the quad is its colour only). A texture
+// that changes while its owner lives (a font's glyph atlas that grows) raises `revision`, so that a
+// renderer uploads it again; one whose owner has gone is dropped by the renderer.
 struct UiTexture {
     ObjectId owner;
     const ImageData* image = nullptr;
     uint64_t revision = 0;
     TextureHandle filled;
+    TextureHandle rendered;
 
     friend bool operator==(const UiTexture& a, const UiTexture& b) {
-        return a.owner == b.owner && a.image == b.image && a.revision == b.revision && a.filled == b.filled;
+        return a.owner == b.owner && a.image == b.image && a.revision == b.revision && a.filled == b.filled &&
+               a.rendered == b.rendered;
     }
 };
 
@@ -55,12 +58,26 @@ struct UiQuad {
     // Pixels outside it are not drawn: min x, min y, max x, max y in screen pixels.
     glm::vec4 clip{-1e9f, -1e9f, 1e9f, 1e9f};
     UiEffects effects;
+    // A world-space canvas's quad: metres in front of the camera at each corner, so that the 3D pass's
+    // nearer surfaces hide it. 0 for a screen-space quad, which is drawn over everything.
+    glm::vec4 depths{0.0f};
+};
+
+// A 3D object drawn into a texture before the quads (a UI model view's): `frame` seen from its
+// camera, `width` x `height` pixels, transparent where nothing is drawn.
+struct UiModelPass {
+    TextureHandle texture;
+    int width = 0;
+    int height = 0;
+    FrameDrawList frame;
 };
 
 struct UiDrawList {
     float screenWidth = 0.0f; // the pixels the corners are in (the window's size)
     float screenHeight = 0.0f;
     std::vector<UiQuad> quads;
+    // Only those that are shown this frame: a hidden or clipped-out view asks for none.
+    std::vector<UiModelPass> modelPasses;
 };
 
 // The draw calls a GPU renderer makes of the list: one a run of quads with the same texture (the

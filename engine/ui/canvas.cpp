@@ -50,14 +50,22 @@ void Canvas::SetMetresPerUnit(float metres) {
     if (UiSystem* system = FindUiSystem(*this)) system->MarkLayoutDirty();
 }
 
+void Canvas::SetBillboard(bool billboard) {
+    _billboard = billboard;
+    if (UiSystem* system = FindUiSystem(*this)) system->MarkLayoutDirty();
+}
+
 std::optional<glm::vec2> Canvas::CanvasToScreen(glm::vec2 point) const {
-    if (_renderMode == CanvasRenderMode::ScreenSpace)
-        return glm::vec2(point.x * _scaleFactor, _screenSize.y - point.y * _scaleFactor);
-    const glm::vec4 world = _canvasToWorld * glm::vec4(point, 0.0f, 1.0f);
-    const std::optional<ScreenPoint> at =
-        WorldToScreen(_view, {_screenSize.x, _screenSize.y}, {world.x, world.y, world.z});
+    const std::optional<ScreenPoint> at = CanvasToScreenWithDepth(point);
     if (!at) return std::nullopt;
     return glm::vec2(at->x, at->y);
+}
+
+std::optional<ScreenPoint> Canvas::CanvasToScreenWithDepth(glm::vec2 point) const {
+    if (_renderMode == CanvasRenderMode::ScreenSpace)
+        return ScreenPoint{point.x * _scaleFactor, _screenSize.y - point.y * _scaleFactor, 0.0f};
+    const glm::vec4 world = _canvasToWorld * glm::vec4(point, 0.0f, 1.0f);
+    return WorldToScreen(_view, {_screenSize.x, _screenSize.y}, {world.x, world.y, world.z});
 }
 
 std::optional<glm::vec2> Canvas::ScreenToCanvas(glm::vec2 screen) const {
@@ -103,6 +111,7 @@ void Canvas::Reflect(TypeBuilder<Canvas>& t) {
         .Field("_matchWidthOrHeight", &Canvas::_matchWidthOrHeight)
         .Field("_sortOrder", &Canvas::_sortOrder)
         .Field("_metresPerUnit", &Canvas::_metresPerUnit)
+        .Field("_billboard", &Canvas::_billboard)
         .CheckLoaded(&Canvas::CheckLoaded)
         .UniquePerObject();
 }

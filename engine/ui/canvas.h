@@ -12,7 +12,9 @@
 //
 // A world-space canvas lies in its object's XY plane, facing -Z like a sign facing the camera: its
 // RectTransform's size (sizeDelta, in canvas units) around its pivot, `_metresPerUnit` metres a unit,
-// drawn over the 3D pass where the camera sees it.
+// drawn over the 3D pass where the camera sees it. One in billboard mode (`_billboard`) stands where
+// its object is, at its object's scale, but is turned as the camera is, each frame, so that it
+// always faces the player: a bar over a vehicle.
 //
 // Several canvases draw in their sort order (equal orders in the order enabled), world-space ones
 // below every screen-space one; pointers go to the topmost first. A Canvas below another canvas
@@ -41,6 +43,8 @@ public:
     float MatchWidthOrHeight() const { return _matchWidthOrHeight; }
     int SortOrder() const { return _sortOrder; }
     float MetresPerUnit() const { return _metresPerUnit; }
+    bool Billboard() const { return _billboard; }
+    void SetBillboard(bool billboard);
     void SetRenderMode(CanvasRenderMode mode);
     // ArgumentError for a side that is not above 0.
     void SetReferenceResolution(glm::vec2 resolution);
@@ -54,11 +58,15 @@ public:
     float ScaleFactor() const { return _scaleFactor; }
     // The canvas's rectangle in its units: the screen's (screen space), or its own.
     const Rect& CanvasRect() const { return _rect; }
+    // The screen's size in pixels, as of the last layout.
+    glm::vec2 ScreenSize() const { return _screenSize; }
     // The screen's safe area in canvas units (screen space; the whole rectangle in world space).
     const Rect& SafeArea() const { return _safeArea; }
     // Where a point in canvas units is drawn, in screen pixels; nothing for a world-space point
     // the camera cannot see.
     std::optional<glm::vec2> CanvasToScreen(glm::vec2 point) const;
+    // The same, with the metres in front of the camera (0 for a screen-space canvas).
+    std::optional<ScreenPoint> CanvasToScreenWithDepth(glm::vec2 point) const;
     // The point of the canvas under a screen pixel; nothing when the pointer's ray misses a
     // world-space canvas's plane.
     std::optional<glm::vec2> ScreenToCanvas(glm::vec2 screen) const;
@@ -81,6 +89,7 @@ private:
     float _matchWidthOrHeight = 0.5f;
     int _sortOrder = 0;
     float _metresPerUnit = 0.01f;
+    bool _billboard = false;
 
     float _scaleFactor = 1.0f;
     Rect _rect;

@@ -17,6 +17,7 @@
 
 #include <array>
 #include <glm/glm.hpp>
+#include <optional>
 #include <vector>
 
 namespace rl::ui {
@@ -27,7 +28,7 @@ class RectTransform;
 class GraphicPainter {
 public:
     GraphicPainter(const Rect& localRect, const Affine2& localToCanvas, float alpha, const glm::vec4& clip,
-                   std::vector<UiQuad>& out, const class Canvas& canvas)
+                   UiDrawList& out, const class Canvas& canvas)
         : _localRect(localRect)
         , _localToCanvas(localToCanvas)
         , _alpha(alpha)
@@ -52,12 +53,22 @@ public:
     void AddRect(const Rect& rect, glm::vec2 uvBottomLeft, glm::vec2 uvTopRight, Color color,
                  const UiTexture& texture = {}, const UiEffects& effects = {});
 
+    // The screen pixels the element's rectangle covers (its bounds) and the part of them its masks
+    // and the screen let show; nothing when no part shows or the canvas cannot be seen there.
+    struct OnScreen {
+        Rect bounds;
+        Rect visible;
+    };
+    std::optional<OnScreen> ScreenRect() const;
+    // A picture drawn before every quad of the list, for quads to show (UiTexture::rendered).
+    UiModelPass& AddModelPass();
+
 private:
     Rect _localRect;
     Affine2 _localToCanvas;
     float _alpha;
     glm::vec4 _clip;
-    std::vector<UiQuad>& _out;
+    UiDrawList& _out;
     const Canvas& _canvas;
 };
 

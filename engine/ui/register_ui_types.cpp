@@ -9,6 +9,7 @@
 #include "engine/ui/joystick_view.h"
 #include "engine/ui/layout_group.h"
 #include "engine/ui/localized_text.h"
+#include "engine/ui/model_view.h"
 #include "engine/ui/numeric_input_field.h"
 #include "engine/ui/pointer_events.h"
 #include "engine/ui/raw_image.h"
@@ -19,6 +20,8 @@
 #include "engine/ui/string_table.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
+#include "engine/ui/ui_particles.h"
+#include "engine/ui/world_follower.h"
 
 namespace rl::ui {
 
@@ -44,8 +47,11 @@ void RegisterUiTypes() {
     // "Image" is the imported picture's asset type; the UI element that draws one is UiImage.
     DefineType<Image>("UiImage");
     DefineType<RawImage>("RawImage");
+    DefineType<UiModelView>("UiModelView");
+    DefineType<UiParticles>("UiParticles");
     DefineType<Button>("Button");
     DefineType<RectMask>("RectMask");
+    DefineType<WorldPointFollower>("WorldPointFollower");
     DefineEnum<SliderDirection>(
         "SliderDirection", {{"LeftToRight", 0}, {"RightToLeft", 1}, {"BottomToTop", 2}, {"TopToBottom", 3}});
     DefineEnum<NumberKind>("NumberKind", {{"Integer", 0}, {"Decimal", 1}});

@@ -10,10 +10,12 @@
 #include "engine/ui/pointer_events.h"
 #include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/world_follower.h"
 
 #include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 namespace rl::ui {
 namespace {
@@ -53,6 +55,28 @@ Rect AnchoredRect(const RectTransform& rect, const Rect& parent) {
 
 Ref<Component> RefOrNull(Component* component) {
     return component ? RefTo(*component) : Ref<Component>{};
+}
+
+// Moves `inParent` so that the element's pivot lands where the follower's point is drawn; hides the
+// element (and so its subtree) when the point is not drawn.
+void Follow(const WorldPointFollower& follower, const RectTransform& parent, const RenderSystem* renderer,
+            Rect& inParent, GroupState& state) {
+    const GameObject* target = follower.Target();
+    std::optional<ScreenPoint> screen;
+    if (target && renderer) {
+        const glm::vec3 point = target->Position() + follower.WorldOffset();
+        screen = WorldToScreen(renderer->View(), renderer->ScreenViewport(), {point.x, point.y, point.z});
+    }
+    const std::optional<glm::vec2> pivotAt =
+        screen ? parent.ScreenToLocal({screen->x, screen->y}) : std::nullopt;
+    if (!pivotAt) {
+        state.alpha = 0.0f;
+        state.blocksRaycasts = false;
+        return;
+    }
+    const glm::vec2 size = inParent.Size();
+    inParent.min = *pivotAt - follower.GetGameObject().GetComponent<RectTransform>()->Pivot() * size;
+    inParent.max = inParent.min + size;
 }
 
 } // namespace
@@ -179,6 +203,8 @@ void UiSystem::CollectTrees() {
             node.group = usable(next.object->GetComponent<CanvasGroup>());
             node.layout = usable(next.object->GetComponent<LayoutGroup>());
             node.mask = usable(next.object->GetComponent<RectMask>());
+            node.follower = usable(next.object->GetComponent<WorldPointFollower>());
+            tree.follows |= node.follower != nullptr;
             const int index = int(tree.nodes.size());
             tree.nodes.push_back(node);
             for (std::size_t i = next.object->ChildCount(); i-- > 0;)
@@ -217,7 +243,7 @@ void UiSystem::LayoutNow(World& world) {
     for (Tree& tree : _trees) {
         // A scale or turn set on an element's object, or a world-space canvas that moved or whose
         // camera did, since the last layout.
-        bool changed = _layoutDirty;
+        bool changed = _layoutDirty || tree.follows;
         for (std::size_t i = 0; i < tree.nodes.size(); ++i) {
             const uint64_t version = tree.nodes[i].rect->GetGameObject().WorldVersion();
             changed |= version != tree.versions[i];
@@ -231,6 +257,7 @@ void UiSystem::LayoutNow(World& world) {
 }
 
 void UiSystem::LayoutTree(Tree& tree, World& world) {
+    const RenderSystem* renderer = world.FindSystem<RenderSystem>();
     Canvas& canvas = *tree.canvas;
     canvas._screenSize = _screen;
     RectTransform& root = *tree.nodes.front().rect;
@@ -247,7 +274,6 @@ void UiSystem::LayoutTree(Tree& tree, World& world) {
         root._localRect = {-root.Pivot() * size, (glm::vec2(1.0f) - root.Pivot()) * size};
         root._localToCanvas = {glm::mat2(1.0f), root.Pivot() * size};
     } else {
-        const RenderSystem* renderer = world.FindSystem<RenderSystem>();
         if (renderer) canvas._view = renderer->View();
         const glm::vec2 size = glm::max(root.SizeDelta(), glm::vec2(0.0f));
         root._localRect = {-root.Pivot() * size, (glm::vec2(1.0f) - root.Pivot()) * size};
@@ -256,8 +282,16 @@ void UiSystem::LayoutTree(Tree& tree, World& world) {
         canvas._safeArea = canvas._rect;
         canvas._scaleFactor = 1.0f;
         const float metres = canvas.MetresPerUnit();
-        canvas._canvasToWorld = canvas.GetGameObject().LocalToWorld() *
-                                glm::scale(glm::mat4(1.0f), glm::vec3(metres, metres, metres));
+        const GameObject& object = canvas.GetGameObject();
+        glm::mat4 placement = object.LocalToWorld();
+        if (canvas.Billboard()) {
+            // Turned as the camera is, its face (-Z) looks back at it.
+            const Quat& q = canvas._view.pose.rotation;
+            placement = glm::scale(glm::translate(glm::mat4(1.0f), object.Position()) *
+                                       glm::mat4_cast(glm::quat(q.w, q.x, q.y, q.z)),
+                                   object.LossyScale());
+        }
+        canvas._canvasToWorld = placement * glm::scale(glm::mat4(1.0f), glm::vec3(metres, metres, metres));
     }
     root._canvas = &canvas;
     root._invertible = Invert(root._localToCanvas, root._canvasToLocal);
@@ -302,6 +336,7 @@ void UiSystem::LayoutTree(Tree& tree, World& world) {
             }
             inParent = AnchoredRect(rect, parentRect);
         }
+        if (node.follower) Follow(*node.follower, *parent.rect, renderer, inParent, node.state);
         Affine2 local;
         Place(rect, inParent, local, rect._localRect);
         rect._localToCanvas = parent.rect->_localToCanvas * local;
@@ -493,12 +528,13 @@ void UiSystem::BuildDrawList() {
     _drawList.screenWidth = _screen.x;
     _drawList.screenHeight = _screen.y;
     _drawList.quads.clear();
+    _drawList.modelPasses.clear();
     for (const Tree& tree : _trees)
         for (const Node& node : tree.nodes) {
             if (!node.graphic || !(node.state.alpha > 0.0f)) continue;
             const RectTransform& rect = *node.rect;
             GraphicPainter painter(rect._localRect, rect._localToCanvas, node.state.alpha, node.clip,
-                                   _drawList.quads, *tree.canvas);
+                                   _drawList, *tree.canvas);
             node.graphic->Populate(painter);
         }
 }

@@ -45,6 +45,7 @@ class Graphic;
 class LayoutGroup;
 class RectMask;
 class RectTransform;
+class WorldPointFollower;
 
 class UiSystem final : public IEngineSystem {
 public:
@@ -96,6 +97,7 @@ private:
         CanvasGroup* group = nullptr;
         LayoutGroup* layout = nullptr;
         RectMask* mask = nullptr;
+        WorldPointFollower* follower = nullptr;
         GroupState state; // combined over the node, at the last layout
         // The masks above it, as a screen rectangle (min x, min y, max x, max y), at the last layout.
         glm::vec4 clip{-1e9f, -1e9f, 1e9f, 1e9f};
@@ -116,6 +118,8 @@ private:
         std::vector<HitTarget> targets;
         // The hierarchy's placements (scale, rotation) when last laid out.
         std::vector<uint64_t> versions;
+        // An element follows a point of the world: laid out each frame, as the world moves.
+        bool follows = false;
     };
     struct Press {
         uint32_t id = 0;
