@@ -72,7 +72,7 @@ void Image::SetShineStrength(float strength) {
 void Image::Populate(GraphicPainter& painter) const {
     const rl::Image* sprite = DrawnSprite();
     UiTexture texture;
-    if (sprite) texture = {sprite->Id(), &sprite->Data(), 0, {}};
+    if (sprite) texture = {sprite->Id(), &sprite->Data(), 0, {}, {}};
     const UiEffects effects{_greyscale ? 1.0f : 0.0f, _shineStrength, _shinePosition, 0.25f};
     const Color color = DrawnColor();
     const Rect& rect = painter.LocalRect();

@@ -63,8 +63,8 @@ void Text::Populate(GraphicPainter& painter) const {
     // the same, so the layout still holds.
     if (_laidOut.layout.quads.empty()) return;
     const FontAtlas& atlas = atlases->Cache().Get(data, _laidOut.layout.size);
-    const UiTexture glyphs{font->Id(), &atlas.image, 0, {}};
-    const UiTexture sprites = sheet ? UiTexture{sheet->Id(), &sheet->Data(), 0, {}} : UiTexture{};
+    const UiTexture glyphs{font->Id(), &atlas.image, 0, {}, {}};
+    const UiTexture sprites = sheet ? UiTexture{sheet->Id(), &sheet->Data(), 0, {}, {}} : UiTexture{};
     for (const TextQuad& quad : _laidOut.layout.quads) {
         // From the layout's pixels (top left, y down) to the element's frame (canvas units, y up).
         const Rect placed{{rect.min.x + quad.min.x / pixelsPerUnit, rect.max.y - quad.max.y / pixelsPerUnit},

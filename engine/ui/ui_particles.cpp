@@ -44,7 +44,7 @@ void UiParticles::Populate(GraphicPainter& painter) const {
     const float largest = std::max({scale.x, scale.y, scale.z});
     if (!(largest > 0.0f)) return;
     const Color tint = DrawnColor();
-    const UiTexture texture{Id(), &_spot, 0, {}};
+    const UiTexture texture{Id(), &_spot, 0, {}, {}};
     for (const LiveParticle& particle : system->LiveParticles()) {
         const glm::vec2 centre = glm::vec2(toLocal * glm::vec4(particle.position, 1.0f));
         const glm::vec2 half(particle.size * 0.5f / largest);
