@@ -10,6 +10,7 @@
 #include "engine/scene/world.h"
 #include "engine/storage/memory_key_value_store.h"
 #include "engine/windowed_systems.h"
+#include "tests/support/test_window.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -24,16 +25,11 @@ namespace {
 class DebugUiTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        WindowOptions options;
-        options.size = {480, 270};
-        options.vsync = false;
         std::string error;
-        renderer = RegisterWindowedSystems(world, options, error);
+        renderer = OpenTestWindow(world, false, error);
         if (!renderer) GTEST_SKIP() << "no window to draw in: " << error;
         ui = world.FindSystem<DebugUi>();
         ASSERT_NE(ui, nullptr) << "a debug build's window has the debug UI";
-        world.RegisterScene("test", [](Scene&) {});
-        world.LoadScene("test");
     }
 
     void Press(SDL_Keycode key) {

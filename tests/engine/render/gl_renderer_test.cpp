@@ -15,6 +15,7 @@
 #include "engine/windowed_systems.h"
 #include "tests/game/frame/entities/designer_field.h"
 #include "tests/support/component_resources.h"
+#include "tests/support/test_window.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -81,16 +82,10 @@ protected:
     static void SetUpTestSuite() { DefineType<GlStepMover>("GlRendererTest.StepMover").Base<Component>(); }
 
     void SetUp() override {
-        WindowOptions options;
-        options.size = {480, 270};
-        options.gles = GetParam().gles;
-        options.vsync = false;
         std::string error;
-        renderer = RegisterWindowedSystems(world, options, error);
+        renderer = OpenTestWindow(world, GetParam().gles, error);
         if (!renderer) GTEST_SKIP() << "no window to draw in: " << error;
         renderer->SetRenderScale(GetParam().renderScale);
-        world.RegisterScene("test", [](Scene&) {});
-        world.LoadScene("test");
         // 2.5 m up and 7 m back, looking down at the middle of a 1.5 m box at the origin.
         view.pose.position = {0.0f, 2.5f, -7.0f};
         const glm::quat pitch = glm::angleAxis(std::atan2(1.75f, 7.0f), kRight);

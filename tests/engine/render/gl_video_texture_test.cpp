@@ -14,6 +14,7 @@
 #include "engine/video/video_system.h"
 #include "engine/windowed_systems.h"
 #include "tests/game/frame/entities/designer_field.h"
+#include "tests/support/test_window.h"
 
 #include <gtest/gtest.h>
 
@@ -36,15 +37,9 @@ int Difference(const std::array<uint8_t, 4>& a, const uint8_t* b) {
 class GlVideoTextureTest : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
-        WindowOptions options;
-        options.size = {480, 270};
-        options.gles = GetParam();
-        options.vsync = false;
         std::string error;
-        renderer = RegisterWindowedSystems(world, options, error);
+        renderer = OpenTestWindow(world, GetParam(), error);
         if (!renderer) GTEST_SKIP() << "no window to draw in: " << error;
-        world.RegisterScene("test", [](Scene&) {});
-        world.LoadScene("test");
     }
 
     MemoryKeyValueStore store;

@@ -10,6 +10,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/windowed_systems.h"
+#include "tests/support/test_window.h"
 
 #include <gtest/gtest.h>
 
@@ -19,14 +20,9 @@ namespace {
 class TextGlTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        WindowOptions options;
-        options.size = {480, 270};
-        options.vsync = false;
         std::string error;
-        renderer = RegisterWindowedSystems(world, options, error);
+        renderer = OpenTestWindow(world, false, error);
         if (!renderer) GTEST_SKIP() << "no window to draw in: " << error;
-        world.RegisterScene("test", [](Scene&) {});
-        world.LoadScene("test");
         ImportAccess::SetData(font, ui::LoadFontFile(RIDGELINE_CONTENT_DIR, "fonts/DejaVuSans-Bold.ttf"));
     }
 

@@ -11,6 +11,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/windowed_systems.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_window.h"
 
 #include <gtest/gtest.h>
 
@@ -33,15 +34,9 @@ void PrintTo(const Config& config, std::ostream* out) {
 class UiGlTest : public ::testing::TestWithParam<Config> {
 protected:
     void SetUp() override {
-        WindowOptions options;
-        options.size = {480, 270};
-        options.gles = GetParam().gles;
-        options.vsync = false;
         std::string error;
-        renderer = RegisterWindowedSystems(world, options, error);
+        renderer = OpenTestWindow(world, GetParam().gles, error);
         if (!renderer) GTEST_SKIP() << "no window to draw in: " << error;
-        world.RegisterScene("test", [](Scene&) {});
-        world.LoadScene("test");
     }
 
     // An image at the canvas's corner `corner` (0 or 1 on each axis), `size` pixels.

@@ -8,6 +8,7 @@
 #include "engine/scene/world.h"
 #include "engine/storage/memory_key_value_store.h"
 #include "engine/windowed_systems.h"
+#include "tests/support/test_window.h"
 
 #include <gtest/gtest.h>
 
@@ -22,15 +23,9 @@ namespace rl::test {
 class UiGlWorld : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
-        WindowOptions options;
-        options.size = {480, 270};
-        options.gles = GetParam();
-        options.vsync = false;
         std::string error;
-        renderer = RegisterWindowedSystems(world, options, error);
+        renderer = OpenTestWindow(world, GetParam(), error);
         if (!renderer) GTEST_SKIP() << "no window to draw in: " << error;
-        world.RegisterScene("test", [](Scene&) {});
-        world.LoadScene("test");
     }
 
     // The next frame as shown, kept as `name` (with the context's name) when asked to.
