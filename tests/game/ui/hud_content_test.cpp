@@ -45,11 +45,7 @@ TEST(HudContent, PartsMissingWhatTheyNeedAreRefusedAtLoad) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ContentWorld content;
-        content.content.Write("templates/part.json",
-                              std::string(R"({"template": {"name": "Part", "components": [)") + c.components +
-                                  "]}}");
-        std::vector<ContentError> errors;
-        EXPECT_EQ(content.world.GetContent().LoadTemplate("templates/part.json", errors), nullptr);
+        const std::vector<ContentError> errors = content.PartErrors(c.components);
         const bool named = std::any_of(errors.begin(), errors.end(), [&](const ContentError& e) {
             return e.file == "templates/part.json" && e.jsonPath == c.pointer;
         });
