@@ -12,6 +12,7 @@
 #include "game/persistence/model_container_types.h"
 #include "game/screens/register_screen_types.h"
 #include "game/store/register_store_types.h"
+#include "game/ui/register_game_ui_types.h"
 #include "game/vehicles/register_driving_types.h"
 #include "game/vehicles/register_vehicle_types.h"
 
@@ -32,6 +33,7 @@ void RegisterGameTypes() {
     RegisterDrivingTypes();
     RegisterInteractionTypes();
     RegisterStartupTypes();
+    RegisterGameUiTypes();
 }
 
 } // namespace rl

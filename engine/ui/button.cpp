@@ -64,6 +64,10 @@ void Button::OnPointerUp(const PointerEventData& /*event*/) {
 }
 
 void Button::OnPointerClick(const PointerEventData& /*event*/) {
+    Click();
+}
+
+void Button::Click() {
     if (IsInteractable()) _clicked.Raise();
 }
 

@@ -51,6 +51,9 @@ public:
 
     // Raised on each click of an interactable button, after the pointer came up.
     UiEvent<>& Clicked() { return _clicked; }
+    // A click that came from elsewhere than a pointer (a key that presses the default button):
+    // raises Clicked when the button is interactable, as a pointer's click would.
+    void Click();
 
     void OnPointerDown(const PointerEventData& event) override;
     void OnPointerUp(const PointerEventData& event) override;

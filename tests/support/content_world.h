@@ -38,6 +38,17 @@ public:
         return loaded->Instantiate(world, *world.ActiveScene());
     }
 
+    // The load errors of a template "templates/part.json" of one object with `components` (a
+    // JSON list's items); EXPECTs that it does not load.
+    std::vector<ContentError> PartErrors(const std::string& components) {
+        content.Write(kPartPath,
+                      std::string(R"({"template": {"name": "Part", "components": [)") + components + "]}}");
+        std::vector<ContentError> errors;
+        EXPECT_EQ(world.GetContent().LoadTemplate(kPartPath, errors), nullptr);
+        return errors;
+    }
+    static constexpr const char* kPartPath = "templates/part.json";
+
     TempContent content;
     MemoryKeyValueStore store;
     World world{{&store, nullptr, content.Root()}};

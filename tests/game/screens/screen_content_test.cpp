@@ -63,11 +63,7 @@ TEST(ScreenContent, PartsOfScreensMissingWhatTheyNeedAreRefusedAtLoad) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ContentWorld content;
-        content.content.Write("templates/part.json",
-                              std::string(R"({"template": {"name": "Part", "components": [)") + c.components +
-                                  "]}}");
-        std::vector<ContentError> errors;
-        EXPECT_EQ(content.world.GetContent().LoadTemplate("templates/part.json", errors), nullptr);
+        const std::vector<ContentError> errors = content.PartErrors(c.components);
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_EQ(errors[0].file, "templates/part.json");
         EXPECT_EQ(errors[0].jsonPath, c.pointer);

@@ -1,10 +1,12 @@
 // Flips counted on a scripted body rotation over ground far below, and the series they are paid by.
 
 #include "engine/physics/collider.h"
+#include "engine/ui/text.h"
 #include "game/economy/prefs_currency_storage.h"
 #include "game/economy/session_currency_storage.h"
 #include "game/frame/game_events.h"
 #include "game/frame/global_event.h"
+#include "game/ui/flip_indicator.h"
 #include "game/vehicles/flip_bonus.h"
 #include "game/vehicles/flip_detector.h"
 #include "tests/game/vehicles/car_switch_fixture.h"
@@ -182,6 +184,47 @@ TEST_F(FlipTest, TheFinishPaysTheRunningSeriesBeforeTheReload) {
     EXPECT_THAT(log, ElementsAre("x1", "flip", "paid 10"));
     Land(90);
     EXPECT_EQ(session->Value(), 10) << "paid once";
+}
+
+TEST_F(FlipTest, TheIndicatorShowsEachFlipsCountAndEachFlipHidesItASecondAfterItself) {
+    ui::Text* text = nullptr;
+    world.CreateHierarchy(*world.ActiveScene(), "Flip Text",
+                          [&](GameObject& o) { text = &o.AddComponent<ui::Text>(); });
+    world.CreateHierarchy(*world.ActiveScene(), "Indicator", [&](GameObject& o) {
+        o.AddComponent<FlipIndicator>([&](FlipIndicator& indicator) {
+            indicator.Construct(RefTo(*bonus));
+            SetDesignerField(indicator, "_tmpText", RefTo(*text));
+        });
+    });
+    GameObject& shown = text->GetGameObject();
+    EXPECT_FALSE(shown.ActiveSelf()) << "hidden until a flip";
+
+    // Four flips 26 steps (0.43 s) apart, so one series: each is shown as it comes, the first's
+    // hide (a second after it) hides the third's count, and the fourth, shown after that, is
+    // hidden by the second's hide, not a second after itself.
+    std::vector<std::string> seen;
+    std::vector<int64_t> flipFrames, hideFrames;
+    bonus->FlipSeriesDone().Add({this, &seen, [&](int) {
+                                     seen.push_back(text->GetText());
+                                     flipFrames.push_back(world.Time().frameCount);
+                                 }});
+    Land(2);
+    Fly(12, 0.0f);
+    for (int step = 0; step < 110 + 90; ++step) {
+        const bool was = shown.ActiveSelf();
+        Fly(1, step < 110 ? 12.0f : 0.0f);
+        if (was && !shown.ActiveSelf()) {
+            seen.push_back("hidden");
+            hideFrames.push_back(world.Time().frameCount);
+        }
+    }
+    EXPECT_THAT(seen, ElementsAre("Flip x1", "Flip x2", "Flip x3", "hidden", "Flip x4", "hidden"));
+    ASSERT_EQ(flipFrames.size(), 4u);
+    ASSERT_EQ(hideFrames.size(), 2u);
+    // A second is 60 frames; the flip comes in a frame's physics step and the hide in a later
+    // frame's update, which may take one frame more.
+    for (std::size_t i = 0; i < hideFrames.size(); ++i)
+        EXPECT_NEAR(static_cast<double>(hideFrames[i] - flipFrames[i]), 61.0, 1.0) << "hide " << i;
 }
 
 } // namespace
