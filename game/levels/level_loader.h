@@ -3,8 +3,9 @@
 // track slots, each a vehicle switch with the slot's parent object at or below it. At the scene's
 // start the loader takes the template of the current level index from the template cache, copies
 // it under each slot the level uses (switching the others off), places each slot's vehicle at its
-// copy's start (or at a checkpoint, for a revived player) and raises Loaded. Activate starts the race; the
-// first track whose finish is crossed wins, and Reload ends the level by loading the game scene again.
+// copy's start (or at a checkpoint, for a revived player) and raises Loaded. Activate starts the
+// race; the first track whose finish is crossed wins, and Reload ends the level by loading the game
+// scene again.
 //
 // Only the cache and the stored level index outlive a load; everything here starts over with it.
 
