@@ -97,14 +97,22 @@ Outcome DriveStraightOn(int levelIndex, double seconds) {
     return run;
 }
 
-TEST(LevelPlaythroughTest, EachLevelIsWonByDrivingStraightOnWithTheMonsterTruckThroughItsMud) {
-    for (const int level : {1, 2}) {
-        SCOPED_TRACE(level);
-        const Outcome run = DriveStraightOn(level, 60.0);
+TEST(LevelPlaythroughTest, EachLevelsMudExpectsTheTruckAndLevelsOneAndTwoAreWonDrivingItStraightOn) {
+    struct Case {
+        int level;
+        double seconds;
+        bool wins; // else the run only reaches the mud: the test track asks every type's move
+    };
+    const Case cases[] = {{0, 12.0, false}, {1, 60.0, true}, {2, 60.0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        const Outcome run = DriveStraightOn(c.level, c.seconds);
         ASSERT_TRUE(run.started) << ::testing::PrintToString(run.errors);
         EXPECT_THAT(run.errors, ::testing::IsEmpty());
         EXPECT_TRUE(run.truckExpected) << "the mud zone of slot 0's copy told slot 0 it wants the truck";
-        EXPECT_THAT(run.finished, ::testing::Contains(0)) << "reached " << run.reached << " m";
+        if (c.wins) {
+            EXPECT_THAT(run.finished, ::testing::Contains(0)) << "reached " << run.reached << " m";
+        }
         EXPECT_EQ(run.losses, 0);
     }
 }

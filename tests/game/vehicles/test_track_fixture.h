@@ -15,6 +15,7 @@
 #include "game/frame/startup/composition_root.h"
 #include "game/vehicles/car_drive_input.h"
 #include "game/vehicles/car_wheels.h"
+#include "game/vehicles/expected_car_zone.h"
 #include "game/vehicles/i_activator.h"
 #include "game/vehicles/i_height_controller.h"
 
@@ -51,7 +52,18 @@ public:
             attempt.AddComponent<RootDependencyContainer>();
             attempt.AddComponent<CompositionRoot>();
         });
-        track = &Load("templates/tracks/test_track.json").Instantiate(world, *world.ActiveScene());
+        // Copied switched off, its zones taken out before it wakes: they act through a vehicle
+        // switch, and these tests drive a bare vehicle on the track.
+        GameObject& holder = world.ActiveScene()->CreateGameObject("Track Holder");
+        holder.SetActive(false);
+        track = &Load("templates/tracks/test_track.json")
+                     .Instantiate(world, *world.ActiveScene(), {{}, {}, &holder});
+        std::vector<Component*> zones;
+        track->GetComponentsInChildren(TypeOf<ExpectedCarZone>(), true, zones);
+        for (Component* zone : zones)
+            world.Destroy(*zone);
+        world.Step(0.0);
+        holder.SetActive(true);
     }
 
     // The vehicle from `templatePath` with its wheels at the track's marker of that name, raised
