@@ -1,6 +1,7 @@
 #pragma once
 // The game's test track with one vehicle on it, driven headless by a scripted joystick through
-// the player's drive input, one fixed step (1/60 s) at a time.
+// the player's drive input, one fixed step (1/60 s) at a time. The track's finish line and pits
+// get an attempt's FinishBlock, as in the game scene.
 
 #include "engine/assets/content.h"
 #include "engine/assets/template.h"
@@ -10,8 +11,11 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
 #include "engine/storage/memory_key_value_store.h"
+#include "game/frame/root_dependency_container.h"
+#include "game/frame/startup/composition_root.h"
 #include "game/vehicles/car_drive_input.h"
 #include "game/vehicles/car_wheels.h"
+#include "game/vehicles/expected_car_zone.h"
 #include "game/vehicles/i_activator.h"
 #include "game/vehicles/i_height_controller.h"
 
@@ -43,7 +47,23 @@ public:
         RegisterHeadlessSystems(world);
         world.RegisterScene("track", [](Scene&) {});
         world.LoadScene("track");
-        track = &Load("templates/tracks/test_track.json").Instantiate(world, *world.ActiveScene());
+        // What the game scene gives every attempt, for the track's finish line and pits.
+        world.CreateHierarchy(*world.ActiveScene(), "Attempt", [](GameObject& attempt) {
+            attempt.AddComponent<RootDependencyContainer>();
+            attempt.AddComponent<CompositionRoot>();
+        });
+        // Copied switched off, its zones taken out before it wakes: they act through a vehicle
+        // switch, and these tests drive a bare vehicle on the track.
+        GameObject& holder = world.ActiveScene()->CreateGameObject("Track Holder");
+        holder.SetActive(false);
+        track = &Load("templates/tracks/test_track.json")
+                     .Instantiate(world, *world.ActiveScene(), {{}, {}, &holder});
+        std::vector<Component*> zones;
+        track->GetComponentsInChildren(TypeOf<ExpectedCarZone>(), true, zones);
+        for (Component* zone : zones)
+            world.Destroy(*zone);
+        world.Step(0.0);
+        holder.SetActive(true);
     }
 
     // The vehicle from `templatePath` with its wheels at the track's marker of that name, raised
