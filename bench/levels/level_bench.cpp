@@ -21,6 +21,7 @@
 #include "game/levels/level_loader.h"
 #include "game/levels/level_template_cache.h"
 #include "game/persistence/file_model_serializer.h"
+#include "game/vehicles/i_composite_rigidbody.h"
 #include "tests/support/scripted_input.h"
 
 #include <benchmark/benchmark.h>
@@ -112,6 +113,12 @@ public:
         _flowStates = FindOne<EasyStateData>(_world);
         _flow = _flowStates ? _flowStates->GetComponent<EasyFsa>() : nullptr;
     }
+    // How far slot 0's vehicle is along its track (the tracks run along +z).
+    float SlotZeroDistance() const {
+        const TrackData& slot = _loader->Tracks().front();
+        const auto* body = slot.Car ? slot.Car->GetComponent<ICompositeRigidbody>() : nullptr;
+        return body ? body->PrimaryPosition().z : 0.0f;
+    }
     // Whether the game flow of the race started last is in its gameplay state: nobody has won or
     // lost yet.
     bool InGameplay() const { return _flow && _flow->CurrentState() == _flowStates->GameplayState(); }
@@ -182,6 +189,8 @@ void BM_HeadlessFrame4Slots(benchmark::State& state) {
     LevelWorld level;
     if (const std::string error = level.Start(); !error.empty()) return state.SkipWithError(error.c_str());
     level.StartRace();
+    float start = level.SlotZeroDistance();
+    double driven = 0.0;
     int attemptFrames = 0;
     int64_t attempts = 1;
     for (auto _ : state) {
@@ -190,15 +199,20 @@ void BM_HeadlessFrame4Slots(benchmark::State& state) {
         if (++attemptFrames < kAttemptFrames && racing) continue;
         state.PauseTiming();
         if (attemptFrames == 1) return state.SkipWithError("the race did not start");
+        driven += level.SlotZeroDistance() - start;
         level.Reload();
         level.WatchLoader();
         if (!level.StepUntilLoaded()) return state.SkipWithError("the reloaded level did not load");
         level.StartRace();
+        start = level.SlotZeroDistance();
         attemptFrames = 0;
         ++attempts;
         state.ResumeTiming();
     }
+    driven += level.SlotZeroDistance() - start;
     state.counters["attempts"] = static_cast<double>(attempts);
+    // Metres slot 0's vehicle drove along its track in an attempt: the race was under way.
+    state.counters["metres"] = driven / static_cast<double>(attempts);
 }
 BENCHMARK(BM_HeadlessFrame4Slots)->Unit(benchmark::kMicrosecond);
 
