@@ -150,6 +150,7 @@ bool Content::UnloadTemplate(std::string_view path) {
     if (it == _assets.end() || it->second->Type() != TypeOf<Template>()) return false;
     Asset* unloaded = it->second;
     _assets.erase(it);
+    _loadedPaths->Remove(std::string(path));
     _imports->Release(unloaded->Name());
     _world.DestroyAsset(*unloaded);
     return true;
@@ -415,9 +416,10 @@ void Content::Build(Load& load, const std::vector<std::size_t>& nestingOrder, Co
     _imports->Adopt(load.files);
     // Every asset first, so that references between them (in any direction) find their target.
     for (const ParsedContent& file : load.files) {
-        if (file.kind == ContentKind::Asset)
-            _assets[file.path] = &_world.CreateAsset(file.assetType, file.path);
-        if (file.kind == ContentKind::Template) _assets[file.path] = &_world.CreateAsset<Template>(file.path);
+        if (file.kind != ContentKind::Asset && file.kind != ContentKind::Template) continue;
+        _assets[file.path] = file.kind == ContentKind::Asset ? &_world.CreateAsset(file.assetType, file.path)
+                                                             : &_world.CreateAsset<Template>(file.path);
+        _loadedPaths->Add(file.path);
     }
     for (const ParsedContent& file : load.files) {
         if (file.kind != ContentKind::Asset) continue;
@@ -466,6 +468,7 @@ void Content::Unbuild(const Load& load) {
         if (it == _assets.end()) continue;
         Asset* made = it->second;
         _assets.erase(it);
+        _loadedPaths->Remove(file.path);
         _world.DestroyAsset(*made);
     }
 }

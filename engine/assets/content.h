@@ -33,6 +33,7 @@
 
 #include "engine/assets/content_error.h"
 #include "engine/assets/content_path.h"
+#include "engine/assets/loaded_paths.h"
 #include "engine/assets/parsed_content.h"
 #include "engine/scene/scene.h"
 
@@ -79,6 +80,8 @@ public:
                       std::vector<ContentError>& errors);
     // The asset or template already loaded from `path`, or null.
     Asset* FindLoaded(std::string_view path) const;
+    // The paths of every asset and template loaded, for the loader's worker to ask (loaded_paths.h).
+    std::shared_ptr<const LoadedPaths> LoadedFiles() const { return _loadedPaths; }
 
     // Builds the roots of a scene file into the scene the world is loading. On errors it throws a
     // ContentLoadError with all of them, and the world drops the half-made scene. The builder keeps
@@ -130,7 +133,9 @@ private:
 
     World& _world;
     std::filesystem::path _root;
+    // Changed on the main thread only, each change also made to _loadedPaths.
     std::unordered_map<std::string, Asset*> _assets;
+    std::shared_ptr<LoadedPaths> _loadedPaths = std::make_shared<LoadedPaths>();
     std::unordered_map<std::string, std::unique_ptr<Prototype>> _scenes;
     std::unique_ptr<ImportStore> _imports;
 };

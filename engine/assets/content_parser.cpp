@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <map>
 
 namespace rl {
 namespace {
@@ -94,16 +95,20 @@ private:
     }
 
     bool CheckLoadablePath(std::string_view path, const ReadContext& at) {
-        if (std::string problem = LoadablePathProblem(_scope.root, path); !problem.empty()) {
-            at.Fail(problem);
-            return false;
-        }
+        const std::string& problem = LoadablePathProblemOnDisk(path);
+        if (!problem.empty()) at.Fail(problem);
+        return problem.empty();
+    }
+
+    // Each path once a file: following its links takes a dozen system calls, and a file names the
+    // same material or template for many of its objects.
+    const std::string& LoadablePathProblemOnDisk(std::string_view path) {
+        if (auto known = _pathProblems.find(path); known != _pathProblems.end()) return known->second;
+        std::string problem = LoadablePathProblem(_scope.root, path);
         std::error_code error;
-        if (!std::filesystem::is_regular_file(ContentFile(_scope.root, path), error)) {
-            at.Fail("no such content file " + Quoted(path));
-            return false;
-        }
-        return true;
+        if (problem.empty() && !std::filesystem::is_regular_file(ContentFile(_scope.root, path), error))
+            problem = "no such content file " + Quoted(path);
+        return _pathProblems.emplace(std::string(path), std::move(problem)).first->second;
     }
 
     // A type of the given kind that data can make, by its registered name; null after reporting.
@@ -335,6 +340,8 @@ private:
     ParsedContent& _parsed;
     ReadScope _scope;
     std::vector<PendingLocal> _locals;
+    // What CheckLoadablePath found for each path, "" where it is fine.
+    std::map<std::string, std::string, std::less<>> _pathProblems;
     // The object being read and its context (the top of the file before the first object).
     int _object = -1;
     const ReadContext* _objectAt = nullptr;

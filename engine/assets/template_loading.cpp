@@ -1,19 +1,15 @@
 #include "engine/assets/template_loading.h"
 
 #include "engine/assets/content.h"
-#include "engine/assets/parsed_content.h"
 #include "engine/assets/template.h"
 #include "engine/scene/world.h"
 
 #include <set>
 
 namespace rl {
-namespace {
 
-// The file and, breadth first, every file it names that has no error of its own, with the files
-// they import decoded.
 std::vector<ParsedContent> ParseWithDependencies(const std::filesystem::path& root, const std::string& path,
-                                                 LoadProgress& progress) {
+                                                 const LoadedPaths& loaded, LoadProgress& progress) {
     std::vector<ParsedContent> parsed;
     std::vector<std::string> queue{path};
     std::set<std::string> seen{path};
@@ -22,13 +18,12 @@ std::vector<ParsedContent> ParseWithDependencies(const std::filesystem::path& ro
         parsed.push_back(ParseContentFile(root, queue[next]));
         imports.Decode(parsed.back()); // here, so that the main thread only makes the assets
         for (const ContentDependency& dependency : parsed.back().dependencies)
-            if (seen.insert(dependency.path).second) queue.push_back(dependency.path);
+            if (seen.insert(dependency.path).second && !loaded.Contains(dependency.path))
+                queue.push_back(dependency.path);
         progress.Report(static_cast<double>(next + 1) / static_cast<double>(queue.size() + 1));
     }
     return parsed;
 }
-
-} // namespace
 
 LoadHandle<const Template*> LoadTemplateAsync(World& world, const std::string& path) {
     Content& content = world.GetContent();
@@ -46,18 +41,20 @@ LoadHandle<const Template*> LoadTemplateAsync(World& world, const std::string& p
             "template:" + path, [] { return std::vector<ParsedContent>{}; }, finish);
     return world.Loader().Load(
         "template:" + path,
-        [root = content.Root(), path](LoadProgress& progress) {
-            return ParseWithDependencies(root, path, progress);
+        [root = content.Root(), loaded = content.LoadedFiles(), path](LoadProgress& progress) {
+            return ParseWithDependencies(root, path, *loaded, progress);
         },
         finish);
 }
 
 ScenePreparation PrepareSceneFile(Content& content, std::string path) {
-    // The worker part takes the folder by value: the world lets its content go before it joins the
-    // worker, so a run that ends while a scene is being read must leave that read nothing to lose.
-    return [&content, root = content.Root(), path = std::move(path)](LoadProgress& progress) -> SceneBuilder {
-        auto parsed =
-            std::make_shared<std::vector<ParsedContent>>(ParseWithDependencies(root, path, progress));
+    // The worker part takes the folder and the loaded paths by value: the world lets its content go
+    // before it joins the worker, so a run that ends while a scene is being read must leave that
+    // read nothing to lose.
+    return [&content, root = content.Root(), loaded = content.LoadedFiles(),
+            path = std::move(path)](LoadProgress& progress) -> SceneBuilder {
+        auto parsed = std::make_shared<std::vector<ParsedContent>>(
+            ParseWithDependencies(root, path, *loaded, progress));
         return
             [&content, path, parsed](Scene& scene) { content.BuildScene(path, std::move(*parsed), scene); };
     };

@@ -14,6 +14,16 @@ std::filesystem::path& DataFolderSetting() {
     return folder;
 }
 
+// Whether the file holds exactly `bytes`; a file that cannot be read is written over as before.
+bool HoldsAlready(const std::filesystem::path& path, const std::string& bytes) {
+    try {
+        const std::optional<std::string> held = ReadModelFile(path);
+        return held && *held == bytes;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 } // namespace
 
 void FileModelSerializer::SetDataFolder(std::filesystem::path folder) {
@@ -39,6 +49,10 @@ void FileModelSerializer::SerializeIfSetUp(const void* model) {
     if (_unreadableReason) {
         BackUpUnreadableFile(_path, *_unreadableReason);
         _unreadableReason.reset();
+    } else if (HoldsAlready(_path, bytes)) {
+        // Containers write back whenever they are disabled, so every game scene load ends with its
+        // unchanged models; the durable write's flush to the storage is what would cost.
+        return;
     }
     WriteFileDurably(_path, bytes);
 }

@@ -1,9 +1,9 @@
 #pragma once
 // A serializer that keeps the model in one file of the data folder, named by the designer-set
 // _fileName. Every write is durable and atomic: the file holds the previous model or the new one,
-// never a torn or empty mix, whenever the process dies. A file that cannot be read is moved aside
-// (logged, "<name>.unreadable-<time>") before the first write replaces it, so a damaged save is
-// never lost to a fresh empty model.
+// never a torn or empty mix, whenever the process dies; a model the file holds already is not
+// written again. A file that cannot be read is moved aside (logged, "<name>.unreadable-<time>")
+// before the first write replaces it, so a damaged save is never lost to a fresh empty model.
 
 #include "game/persistence/model_container_codec.h"
 #include "game/persistence/model_serializer.h"

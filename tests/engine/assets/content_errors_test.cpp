@@ -199,6 +199,26 @@ TEST_F(BrokenContentTest, ValidatingTheFolderReportsEachErrorOnce) {
     EXPECT_THAT(content.ValidateAll().List(), ::testing::UnorderedElementsAreArray(expected));
 }
 
+// A file that names one path many times is checked for it once, but every place that names a
+// missing file has its error, and the next load looks again.
+TEST_F(TempContentTest, EachPlaceNamingAMissingFileHasItsErrorUntilTheFileIsThere) {
+    folder.Write("wheel.json", R"({"template": {"name": "Wheel"}})");
+    folder.Write("convoy.json", R"({"template": {"name": "Convoy", "children": [
+        {"template": "trailer.json"}, {"template": "wheel.json"}, {"template": "wheel.json"},
+        {"template": "trailer.json"}]}})");
+    std::vector<ContentError> errors;
+    EXPECT_EQ(content.LoadTemplate("convoy.json", errors), nullptr);
+    EXPECT_THAT(errors, ::testing::ElementsAre(ContentError{"convoy.json", "/template/children/0/template",
+                                                            "no such content file \"trailer.json\""},
+                                               ContentError{"convoy.json", "/template/children/3/template",
+                                                            "no such content file \"trailer.json\""}));
+    folder.Write("trailer.json", R"({"template": {"name": "Trailer"}})");
+    errors.clear();
+    const Template* convoy = content.LoadTemplate("convoy.json", errors);
+    ASSERT_NE(convoy, nullptr) << ::testing::PrintToString(errors);
+    EXPECT_EQ(convoy->PrototypeRoot().ChildCount(), 4u);
+}
+
 // A failed load is not remembered: once the designer fixes the file, the next load reads it again.
 TEST(ContentRetryTest, AFixedFileLoadsOnTheNextTry) {
     DefineContentTestTypes();

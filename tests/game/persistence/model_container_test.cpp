@@ -10,6 +10,9 @@
 #include "tests/game/frame/entities/designer_field.h"
 #include "tests/game/persistence/model_container_fixture.h"
 
+#include <sys/stat.h>
+
+#include <fstream>
 #include <functional>
 
 namespace rl {
@@ -224,6 +227,48 @@ TEST_F(ModelContainerTest, WritesAfterDisableAndEnableAreKept) {
     world.Step(0.016);
     CarsDataContainer& reread = Make<XmlModelSerializer>();
     EXPECT_EQ(reread.Model().OwnedSkins.size(), 1u);
+}
+
+// A write replaces the file by a new one (written aside, then renamed over it): a file that is still
+// the same one was not written.
+ino_t FileIdentity(const std::filesystem::path& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
+}
+
+// Every game scene load ends with its containers disabled: a model the file holds already is not
+// written again, but a change, a file gone or a file changed by someone else is.
+TEST_F(ModelContainerTest, ADisabledContainerWritesOnlyWhatTheFileDoesNotHoldAlready) {
+    struct Case {
+        const char* name;
+        std::function<void(CarsDataContainer&)> before;
+        bool written;
+    };
+    const Case cases[] = {
+        {"unchanged", [](CarsDataContainer&) {}, false},
+        {"changed",
+         [](CarsDataContainer& c) {
+             c.Model().OwnedSkins.push_back({"moto", 3});
+         },
+         true},
+        {"the file removed", [&](CarsDataContainer&) { std::filesystem::remove(File()); }, true},
+        {"the file changed by hand", [&](CarsDataContainer&) { std::ofstream(File(), std::ios::app) << 'x'; },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(File());
+        CarsDataContainer& first = Make<BinaryModelSerializer>();
+        first.Model().OwnedSkins.push_back({"truck", 1});
+        first.ForceSaveChanges();
+        CarsDataContainer& container = Make<BinaryModelSerializer>();
+        ASSERT_EQ(container.Model().OwnedSkins.size(), 1u);
+        c.before(container);
+        const ino_t before = FileIdentity(File());
+        container.SetEnabled(false);
+        EXPECT_EQ(FileIdentity(File()) != before, c.written);
+        EXPECT_EQ(Make<BinaryModelSerializer>().Model(), container.Model()) << "the file holds the model";
+    }
 }
 
 } // namespace
