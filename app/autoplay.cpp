@@ -70,7 +70,8 @@ public:
         if (!world.ActiveScene() || world.ActiveScene()->Name() != kGameScene) return;
         LevelLoader* loader = FindLoader(world);
         if (!loader) return;
-        if (loader != _loader) StartAttempt(world, *loader);
+        // A Ref, not the address: a new load's loader may take the old one's place in memory.
+        if (_loader.Get() != loader) StartAttempt(world, *loader);
         if (world.HasQuit()) return;
         CarSwitch* slot = PlayerSlot();
         if (!slot || !slot->HasCar() || _reloading) return;
@@ -111,7 +112,7 @@ public:
 
 private:
     void StartAttempt(World& world, LevelLoader& loader) {
-        _loader = &loader;
+        _loader = RefTo(loader);
         _reloading = false;
         _loadedAt = world.Time().time;
         _activatedAt.reset();
@@ -232,7 +233,7 @@ private:
     bool _ownsAll = false;
     bool _done = false;
 
-    LevelLoader* _loader = nullptr;
+    Ref<LevelLoader> _loader;
     bool _reloading = false;
     double _loadedAt = 0.0;
     std::optional<double> _activatedAt;

@@ -130,7 +130,8 @@ int PlayHeadless(const PlayOptions& options) {
     std::unique_ptr<ReplayInput> opened;
     if (!options.replay.empty() && !(opened = OpenReplay(options.replay))) return 1;
     World world({&services.store, nullptr, options.contentDir});
-    RegisterHeadlessSystems(world, options.botInput && !opened ? std::make_unique<InputSystem>() : nullptr);
+    RegisterHeadlessSystemsWithInput(world,
+                                     options.botInput && !opened ? std::make_unique<InputSystem>() : nullptr);
     ReplayInput* replay = opened ? &world.AddSystem(std::move(opened)) : nullptr;
     InputRecorder* recorder = nullptr;
     if (!options.record.empty() && !(recorder = StartRecording(world, options.record))) return 1;

@@ -16,7 +16,11 @@
 
 namespace rl {
 
-void RegisterHeadlessSystems(World& world, std::unique_ptr<IEngineSystem> input) {
+void RegisterHeadlessSystems(World& world) {
+    RegisterHeadlessSystemsWithInput(world, nullptr);
+}
+
+void RegisterHeadlessSystemsWithInput(World& world, std::unique_ptr<IEngineSystem> input) {
     // The physics before the renderer, as in a window: each fixed step's poses are on their objects
     // by the time the renderer records them to draw between steps.
     world.AddSystem(std::make_unique<BulletPhysics>());
