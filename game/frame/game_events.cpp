@@ -3,5 +3,6 @@
 namespace rl {
 
 GameEvent GameEvents::Lost;
+GameEvent GameEvents::LossDecided;
 
 } // namespace rl

@@ -27,6 +27,10 @@ public:
     // The player lost the level being played.
     static GameEvent Lost;
     static void OnLost() { Lost._listeners.Raise(); }
+    // The touch that loses the level: raised at once, before Lost, which may follow only after the
+    // zone's delay. What must not count past the fatal touch (checkpoints, flips) stops here.
+    static GameEvent LossDecided;
+    static void OnLossDecided() { LossDecided._listeners.Raise(); }
 };
 
 } // namespace rl

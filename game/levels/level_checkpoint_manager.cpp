@@ -14,6 +14,9 @@ using AchievedHandler = GlobalEventHandlerOf<CheckpointTrigger&, const Achieveme
 
 void LevelCheckpointManager::Awake() {
     _levelLoader->Loaded().Add(GlobalEventHandler::Bind<&LevelCheckpointManager::OnLoaded>(*this));
+    // At the fatal touch, and at the loss itself for one that came by no zone.
+    GameEvents::LossDecided.Subscribe(
+        GlobalEventHandler::Bind<&LevelCheckpointManager::OnAttemptDecided>(*this));
     GameEvents::Lost.Subscribe(GlobalEventHandler::Bind<&LevelCheckpointManager::OnAttemptDecided>(*this));
     _subscribed = true;
 }
@@ -50,6 +53,8 @@ bool LevelCheckpointManager::TryGetMaxAchievedCheckpointIndex(int& maxCheckpoint
 
 void LevelCheckpointManager::OnDestroy() {
     if (!_subscribed) return;
+    GameEvents::LossDecided.Unsubscribe(
+        GlobalEventHandler::Bind<&LevelCheckpointManager::OnAttemptDecided>(*this));
     GameEvents::Lost.Unsubscribe(GlobalEventHandler::Bind<&LevelCheckpointManager::OnAttemptDecided>(*this));
     if (LevelLoader* loader = _levelLoader.Get())
         loader->Loaded().Remove(GlobalEventHandler::Bind<&LevelCheckpointManager::OnLoaded>(*this));

@@ -3,8 +3,9 @@
 // decorations and give the loader their positions). When the loader has built the level it numbers
 // them in hierarchy order and, for a revival, marks 0 .. the dump's checkpoint as forced-achieved.
 //
-// Once the attempt is decided (the loss, or its fatal touch while a delayed loss is under way:
-// OnAttemptDecided) no checkpoint counts any more, so a revival never starts past the fatal touch.
+// Once the attempt is decided (GameEvents::LossDecided at the fatal touch, even while a delayed
+// loss is under way, or the loss itself) no checkpoint counts any more, so a revival never starts
+// past the fatal touch.
 
 #include "engine/core/ref.h"
 #include "engine/core/type_builder.h"

@@ -1,7 +1,8 @@
 #pragma once
 // What loses a level: a pit trigger, a hazard surface, a trap. A zone fires once, when a vehicle
-// sets it off while it is armed: it closes every finish line at once, then raises the game's lost
-// notification (GameEvents::Lost) now or after its delay of game time, then its own Raised event.
+// sets it off while it is armed: it closes every finish line and raises GameEvents::LossDecided at
+// once, then the game's lost notification (GameEvents::Lost) now or after its delay of game time,
+// then its own Raised event.
 // Once a finish line has decided the race no zone fires: the level is won and already passed.
 // A delayed notification dies with its zone, so a zone (or scene) gone before the delay is over
 // never loses the attempt that follows.

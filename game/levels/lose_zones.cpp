@@ -41,6 +41,7 @@ void LoseZoneBase::OnEnteredZone(Collider& collider) {
     // fired; the notification still reaches its listeners before Raised does.
     _isRaised = true;
     block.Block();
+    GameEvents::OnLossDecided();
     if (_loseDelay > 0.0f)
         DelayedCall(GetWorld(), _loseDelay, [] { GameEvents::OnLost(); }).SetLink(*this);
     else

@@ -61,14 +61,16 @@ void FlipDetector::Awake() {
 
 void FlipDetector::OnEnable() {
     _carSwitch->ActiveCarChanged().Add(GlobalEventHandler::Bind<&FlipDetector::OnActiveCarChanged>(*this));
-    GameEvents::Lost.Subscribe(GlobalEventHandler::Bind<&FlipDetector::OnLost>(*this));
+    GameEvents::LossDecided.Subscribe(GlobalEventHandler::Bind<&FlipDetector::Stop>(*this));
+    GameEvents::Lost.Subscribe(GlobalEventHandler::Bind<&FlipDetector::Stop>(*this));
 }
 
 void FlipDetector::OnDisable() {
     if (CarSwitch* carSwitch = _carSwitch.Get())
         carSwitch->ActiveCarChanged().Remove(
             GlobalEventHandler::Bind<&FlipDetector::OnActiveCarChanged>(*this));
-    GameEvents::Lost.Unsubscribe(GlobalEventHandler::Bind<&FlipDetector::OnLost>(*this));
+    GameEvents::LossDecided.Unsubscribe(GlobalEventHandler::Bind<&FlipDetector::Stop>(*this));
+    GameEvents::Lost.Unsubscribe(GlobalEventHandler::Bind<&FlipDetector::Stop>(*this));
 }
 
 void FlipDetector::OnActiveCarChanged() {

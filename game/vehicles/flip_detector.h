@@ -6,7 +6,8 @@
 // except during the first _minFlightDuration of a flight; a total of _minFlipAngle either way is
 // one flip. A new body (a vehicle switch in the air) starts a new flight from its own rotation.
 //
-// Once the attempt is lost nothing counts any more: a wreck spun by its explosion is no flip.
+// Once the attempt is lost nothing counts any more, from the fatal touch on (a delayed loss is
+// decided there): a wreck spun by its explosion is no flip.
 
 #include "engine/core/ref.h"
 #include "engine/core/type_builder.h"
@@ -45,7 +46,7 @@ protected:
 
 private:
     void OnActiveCarChanged();
-    void OnLost() { _stopped = true; }
+    void Stop() { _stopped = true; }
 
     float _minFlightDuration = 0.15f;
     float _minFlipAngle = 300.0f;

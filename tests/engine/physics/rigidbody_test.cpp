@@ -323,5 +323,60 @@ TEST_F(RigidbodyTest, ADestroyRequestTakesTheBodyOutOfThePhysicsAtOnce) {
     EXPECT_EQ(Physics().HandleCount(), before - 2);
 }
 
+// A child placed by SetLocalPosition under a body made moments before stands where it was put,
+// for the placement read back and for the physics, whatever was read or made first.
+TEST_F(RigidbodyTest, AChildPlacedUnderAFreshlyMadeBodyStandsWhereItWasPut) {
+    struct Case {
+        const char* name;
+        bool kinematic;
+        bool inTheBatch;    // the child is made with the body, else after it woke
+        bool colliderFirst; // the child's collider is added before it is placed
+        bool readFirst;     // the body and the child are read before the child is placed
+        bool bodyLast;      // the Rigidbody is added after the child is placed
+    };
+    const Case cases[] = {
+        {"dynamic, made with the body", false, true, false, false, false},
+        {"kinematic, made with the body", true, true, false, false, false},
+        {"made after the body woke", false, false, false, false, false},
+        {"its collider first", false, true, true, false, false},
+        {"its collider first, after the body woke", true, false, true, false, false},
+        {"read before it is placed", false, true, false, true, false},
+        {"read before it is placed, after the body woke", false, false, true, true, false},
+        {"the body made last", false, true, false, true, true},
+        {"the body made last, after the child woke", true, false, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const float x = 20.0f * static_cast<float>(&c - cases);
+        GameObject* child = nullptr;
+        const auto makeBody = [&](GameObject& object) {
+            auto& rigidbody = object.AddComponent<Rigidbody>();
+            rigidbody.SetKinematic(c.kinematic);
+            rigidbody.SetUseGravity(false);
+        };
+        const auto place = [&](GameObject& body) {
+            child = &body.GetScene().CreateGameObject("Child", &body);
+            if (c.colliderFirst) child->AddComponent<BoxCollider>();
+            if (c.readFirst) EXPECT_EQ(child->Position(), body.Position()) << "not placed yet";
+            child->SetLocalPosition({0, 0, 3});
+            if (!c.colliderFirst) child->AddComponent<BoxCollider>();
+            if (c.bodyLast) makeBody(body);
+        };
+        GameObject& body = Build("Body", [&](GameObject& object) {
+            object.SetPosition({x, 50, 0});
+            if (c.readFirst) (void)object.Position();
+            if (!c.bodyLast) makeBody(object);
+            if (c.inTheBatch) place(object);
+        });
+        if (!c.inTheBatch) place(body);
+        EXPECT_LT(glm::length(child->Position() - glm::vec3(x, 50, 3)), 1e-4f);
+        world.Step(1.0 / 60.0);
+        EXPECT_LT(glm::length(child->Position() - glm::vec3(x, 50, 3)), 1e-4f);
+        EXPECT_EQ(rl::Physics::OverlapBox(world, {x, 50, 3}, glm::vec3(0.1f)).size(), 1u)
+            << "the collider is at the child";
+        EXPECT_TRUE(rl::Physics::OverlapBox(world, {x, 50, 0}, glm::vec3(0.1f)).empty()) << "not at the body";
+    }
+}
+
 } // namespace
 } // namespace rl::test

@@ -242,5 +242,38 @@ TEST_F(ExpectedCarZoneTest, CountsTheZonesEnabledAndOnlyVehicleCollidersGetIn) {
     EXPECT_EQ(ExpectedCarZone::Count(), before + 1);
 }
 
+// One body whose two colliders (3 m apart) cross a zone one after the other: the vehicle enters with
+// the first collider in and leaves with the last one out, one change each way.
+TEST_F(ExpectedCarZoneTest, OneBodysTwoCollidersAreOneVehicleFromTheFirstInToTheLastOut) {
+    tilt = glm::quat(1, 0, 0, 0);
+    auto& zone = MakeZone<InclinedExpectedCarZone>({0, 0, 0}, 1);
+    GameObject& body = world.CreateHierarchy(*world.ActiveScene(), "Two Colliders", [](GameObject& object) {
+        object.SetPosition({0, 0, -8});
+        object.AddComponent<Rigidbody>().SetKinematic(true);
+        for (float z : {0.0f, 3.0f}) {
+            GameObject& part = object.GetScene().CreateGameObject("Part", &object);
+            part.SetLocalPosition({0, 0, z});
+            part.AddComponent<BoxCollider>().SetTag("Car");
+        }
+    });
+    Frame();
+    expectationChanges = 0;
+    struct Step {
+        float z; // the body's root; the zone spans -2.5 .. 2.5 for a collider's centre
+        bool inside;
+        int changes;
+    };
+    const Step steps[] = {{-3.5f, true, 1}, {-1.0f, true, 1}, {1.0f, true, 1},
+                          {4.0f, false, 2}, {1.0f, true, 3},  {-8.0f, false, 4}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.z);
+        body.SetPosition({0, 0, step.z});
+        Frame();
+        EXPECT_EQ(zone.Inside(), step.inside);
+        EXPECT_EQ(Expected(), step.inside ? &Type(1) : nullptr);
+        EXPECT_EQ(expectationChanges, step.changes);
+    }
+}
+
 } // namespace
 } // namespace rl::test

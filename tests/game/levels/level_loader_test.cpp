@@ -195,7 +195,7 @@ TEST_F(LevelLoaderTest, PlacingABodyAtTheStartStopsIt) {
     EXPECT_EQ(chassis.AngularVelocity(), glm::vec3(0.0f));
 }
 
-TEST_F(LevelLoaderTest, ALevelOfNoTrackIsRefusedAtLoadNamingTheFileAndTheField) {
+TEST_F(LevelLoaderTest, ABrokenLevelIsRefusedAtLoadNamingTheFileAndTheField) {
     struct Case {
         const char* level;
         const char* message;
@@ -209,6 +209,11 @@ TEST_F(LevelLoaderTest, ALevelOfNoTrackIsRefusedAtLoadNamingTheFileAndTheField) 
          "start at"},
         {R"({"template": {"name": "L", "components": [{"type": "LevelTrack", "fields": {"_playerOrigin": {"ref": "s"}, "_timeLimit": 0}}], "children": [{"name": "S", "id": "s"}]}})",
          "levels/bad.json: /template/components/0/fields/_timeLimit: expected seconds above 0, found 0"},
+        {R"({"template": {"name": "L", "components": [{"type": "LevelTrack", "fields": {"_playerOrigin": {"ref": "s"}}}],
+             "children": [{"name": "S", "id": "s"}, {"name": "Pit", "components": [{"type": "LoseTrigger_OnEnter"}]}]}})",
+         "levels/bad.json: /template/components/0/fields: expected a Resolver on the level's root object, as "
+         "Pit "
+         "(LoseTrigger_OnEnter) takes dependencies"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);

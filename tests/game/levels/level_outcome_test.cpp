@@ -1,15 +1,16 @@
 // How an attempt is decided, on the loader's game scene of three slots playing a two-slot level of
 // the test's own: each track has a finish line 100 m ahead, a lose trigger at 30 m, one with a
-// delay of 1.5 s at 50 m, an armed-later one that catches whoever stands in it at 70 m, and a
-// solid hazard at 90 m. Vehicles (a chassis and a wheel 1 m ahead, two bodies tagged "Car" with
-// colliders tagged so too) are put where the test says; what is recorded is the loader's finishes, the
-// player's finish and victory events and the lost notification, in the order they come.
+// delay of 1.5 s at 50 m, a checkpoint at 60 m, an armed-later lose trigger that catches whoever
+// stands in it at 70 m, and a solid hazard at 90 m. Vehicles (a chassis and a wheel 1 m ahead, two bodies
+// tagged "Car" with colliders tagged so too) are put where the test says; what is recorded is the loader's
+// finishes, the player's finish and victory events and the lost notification, in the order they come.
 
 #include "engine/assets/content.h"
 #include "engine/assets/project_settings.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
+#include "game/economy/session_currency_storage.h"
 #include "game/frame/game_events.h"
 #include "game/frame/global_event.h"
 #include "game/levels/finish_block.h"
@@ -17,6 +18,7 @@
 #include "game/levels/level_finish_trigger.h"
 #include "game/levels/lose_zone_base.h"
 #include "game/levels/on_lost_ignore_collision_between_layers.h"
+#include "game/levels/revival_offer.h"
 #include "tests/game/levels/level_loader_fixture.h"
 #include "tests/support/log_capture.h"
 
@@ -57,17 +59,26 @@ std::string Across(const std::string& name, int z, const std::string& components
 
 const std::string kRaceLevel =
     R"({"template": {"name": "Race", "components": [{"type": "Resolver"},
-    {"type": "LevelTrack", "fields": {"_playerOrigin": {"ref": "start"}, "_tracksCount": 2}}],
-  "children": [{"name": "Start", "id": "start", "position": [0, 0, 5]}, )" +
+    {"type": "LevelTrack", "fields": {"_playerOrigin": {"ref": "start"}, "_tracksCount": 2,
+        "_checkpointsOrigin": {"ref": "checkpoints"}}}],
+  "children": [{"name": "Start", "id": "start", "position": [0, 0, 5]},
+    {"name": "Checkpoints", "id": "checkpoints", "children": [)" +
+    Across("Checkpoint", 60, R"({"type": "CheckpointTrigger"})") + "]}, " +
     Across("Finish", 100, R"({"type": "LevelFinishTrigger", "fields": {"_tag": "Car"}})") + ", " +
     Across("Pit", 30, R"({"type": "LoseTrigger_OnEnter"})") + ", " +
     Across("Slow Pit", 50, R"({"type": "LoseTrigger_OnEnter", "fields": {"_loseDelay": 1.5}})") + ", " +
     Across("Trap", 70, R"({"type": "LoseTrigger_OnStay", "fields": {"_enabled": false}})") + ", " +
     Across("Hazard", 90, R"({"type": "LoseOnCollision"})", false) + "]}}";
 
-// The result trigger and the layer reactor, beside the loader.
+// The result trigger and the layer reactor, beside the loader; each vehicle counts its flips (it is
+// always in the air: nothing is ground) and pays their series into the attempt's money.
 std::string OutcomeScene() {
     std::string scene = LoaderGameScene(false);
+    const std::string activator = R"({"type": "CarSwitchActivator"})";
+    for (std::size_t at = scene.find(activator); at != std::string::npos; at = scene.find(activator, at + 1))
+        scene.insert(
+            at + activator.size(),
+            R"(, {"type": "FlipDetector", "fields": {"_groundLayers": ["Ground"]}}, {"type": "FlipBonus"})");
     const std::string tap = R"({"name": "Tap", )";
     scene.replace(scene.find(tap), tap.size(), R"({"name": "Result", "components": [
         {"type": "GlobalLevelResultEventTrigger", "fields": {"_victoryEvent": {"asset": "events/victory.json"},
@@ -78,7 +89,7 @@ std::string OutcomeScene() {
     return scene;
 }
 
-enum Place { Finish = 100, Pit = 30, SlowPit = 50, Trap = 70, Hazard = 90 };
+enum Place { Finish = 100, Pit = 30, SlowPit = 50, Checkpoint = 60, Trap = 70, Hazard = 90 };
 
 class LevelOutcomeTest : public LevelLoaderTest {
 protected:
@@ -151,6 +162,15 @@ protected:
 
     FinishBlock& Block() { return Global<FinishBlock>(); }
 
+    // Slot 0's vehicle turns a full roll about the side axis in the air, in 36 steps (0.6 s).
+    void Roll() {
+        for (int step = 0; step < 36; ++step) {
+            Body(0).SetPrimaryRotation(glm::angleAxis(glm::radians(10.0f), glm::vec3(1, 0, 0)) *
+                                       Body(0).PrimaryRotation());
+            Frame();
+        }
+    }
+
     std::vector<std::string> log;
 };
 
@@ -183,6 +203,10 @@ TEST_F(LevelOutcomeTest, TheFirstFinishWinsAndALossClosesEveryFinishLine) {
          {{{0, Finish}}, {{1, Pit}}, {{0, Hazard}}},
          {"player", "victory", "finish 0"},
          0},
+        // Within one step a finish and a pit on the other track: the physics reports the pit first,
+        // and the closed finish line then counts for nothing, whichever slot it is on.
+        {"the player's finish and a pit in one step", {{{0, Finish}, {1, Pit}}}, {"lost"}, std::nullopt},
+        {"a pit and the other slot's finish in one step", {{{0, Pit}, {1, Finish}}}, {"lost"}, std::nullopt},
         {"two pits: each loses once",
          {{{0, Pit}}, {{1, Pit}}, {{0, Hazard}}},
          {"lost", "lost", "lost"},
@@ -217,6 +241,45 @@ TEST_F(LevelOutcomeTest, ADelayedLossClosesTheFinishAtOnceAndComesInGameTime) {
     EXPECT_THAT(log, ElementsAre("lost"));
     world.TimeScales().Remove("slow");
     EXPECT_EQ(Loader().WinnerIndex(), std::nullopt);
+}
+
+// The attempt is decided at the fatal touch of a delayed loss: a checkpoint reached or a flip made
+// while the loss waits counts for nothing, as neither would after the loss.
+TEST_F(LevelOutcomeTest, NeitherACheckpointNorAFlipCountsWhileADelayedLossWaits) {
+    struct Case {
+        const char* name;
+        bool checkpoint; // else a flip
+        bool beforeTheTouch;
+        bool canRevive;
+        int money;
+    };
+    const Case cases[] = {
+        {"a checkpoint before the touch", true, true, true, 0},
+        {"a checkpoint during the delay", true, false, false, 0},
+        {"a flip before the touch", false, true, false, 10},
+        {"a flip during the delay", false, false, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Begin();
+        Wait(0.2); // past the start of the flight, which does not count
+        const auto act = [&] {
+            if (c.checkpoint) {
+                Put(0, Checkpoint);
+                Frame();
+            } else {
+                Roll();
+            }
+        };
+        if (c.beforeTheTouch) act();
+        Put(0, SlowPit);
+        Frame();
+        if (!c.beforeTheTouch) act();
+        Wait(2.0);
+        EXPECT_THAT(log, ElementsAre("lost"));
+        EXPECT_EQ(Global<RevivalOffer>().CanRevive(), c.canRevive);
+        EXPECT_EQ(Global<SessionCurrencyStorage>().Value(), c.money);
+    }
 }
 
 TEST_F(LevelOutcomeTest, ADelayedLossDiesWithItsZoneOrItsScene) {

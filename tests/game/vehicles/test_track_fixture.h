@@ -1,6 +1,7 @@
 #pragma once
 // The game's test track with one vehicle on it, driven headless by a scripted joystick through
-// the player's drive input, one fixed step (1/60 s) at a time.
+// the player's drive input, one fixed step (1/60 s) at a time. The track's finish line and pits
+// get an attempt's FinishBlock, as in the game scene.
 
 #include "engine/assets/content.h"
 #include "engine/assets/template.h"
@@ -10,6 +11,8 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
 #include "engine/storage/memory_key_value_store.h"
+#include "game/frame/root_dependency_container.h"
+#include "game/frame/startup/composition_root.h"
 #include "game/vehicles/car_drive_input.h"
 #include "game/vehicles/car_wheels.h"
 #include "game/vehicles/i_activator.h"
@@ -43,6 +46,11 @@ public:
         RegisterHeadlessSystems(world);
         world.RegisterScene("track", [](Scene&) {});
         world.LoadScene("track");
+        // What the game scene gives every attempt, for the track's finish line and pits.
+        world.CreateHierarchy(*world.ActiveScene(), "Attempt", [](GameObject& attempt) {
+            attempt.AddComponent<RootDependencyContainer>();
+            attempt.AddComponent<CompositionRoot>();
+        });
         track = &Load("templates/tracks/test_track.json").Instantiate(world, *world.ActiveScene());
     }
 
