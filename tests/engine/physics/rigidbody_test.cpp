@@ -357,7 +357,9 @@ TEST_F(RigidbodyTest, AChildPlacedUnderAFreshlyMadeBodyStandsWhereItWasPut) {
         const auto place = [&](GameObject& body) {
             child = &body.GetScene().CreateGameObject("Child", &body);
             if (c.colliderFirst) child->AddComponent<BoxCollider>();
-            if (c.readFirst) EXPECT_EQ(child->Position(), body.Position()) << "not placed yet";
+            if (c.readFirst) {
+                EXPECT_EQ(child->Position(), body.Position()) << "not placed yet";
+            }
             child->SetLocalPosition({0, 0, 3});
             if (!c.colliderFirst) child->AddComponent<BoxCollider>();
             if (c.bodyLast) makeBody(body);

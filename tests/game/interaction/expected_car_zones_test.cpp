@@ -247,15 +247,16 @@ TEST_F(ExpectedCarZoneTest, CountsTheZonesEnabledAndOnlyVehicleCollidersGetIn) {
 TEST_F(ExpectedCarZoneTest, OneBodysTwoCollidersAreOneVehicleFromTheFirstInToTheLastOut) {
     tilt = glm::quat(1, 0, 0, 0);
     auto& zone = MakeZone<InclinedExpectedCarZone>({0, 0, 0}, 1);
-    GameObject& body = world.CreateHierarchy(*world.ActiveScene(), "Two Colliders", [](GameObject& object) {
-        object.SetPosition({0, 0, -8});
-        object.AddComponent<Rigidbody>().SetKinematic(true);
-        for (float z : {0.0f, 3.0f}) {
-            GameObject& part = object.GetScene().CreateGameObject("Part", &object);
-            part.SetLocalPosition({0, 0, z});
-            part.AddComponent<BoxCollider>().SetTag("Car");
-        }
-    });
+    GameObject& twoColliders =
+        world.CreateHierarchy(*world.ActiveScene(), "Two Colliders", [](GameObject& object) {
+            object.SetPosition({0, 0, -8});
+            object.AddComponent<Rigidbody>().SetKinematic(true);
+            for (float z : {0.0f, 3.0f}) {
+                GameObject& part = object.GetScene().CreateGameObject("Part", &object);
+                part.SetLocalPosition({0, 0, z});
+                part.AddComponent<BoxCollider>().SetTag("Car");
+            }
+        });
     Frame();
     expectationChanges = 0;
     struct Step {
@@ -267,7 +268,7 @@ TEST_F(ExpectedCarZoneTest, OneBodysTwoCollidersAreOneVehicleFromTheFirstInToThe
                           {4.0f, false, 2}, {1.0f, true, 3},  {-8.0f, false, 4}};
     for (const Step& step : steps) {
         SCOPED_TRACE(step.z);
-        body.SetPosition({0, 0, step.z});
+        twoColliders.SetPosition({0, 0, step.z});
         Frame();
         EXPECT_EQ(zone.Inside(), step.inside);
         EXPECT_EQ(Expected(), step.inside ? &Type(1) : nullptr);
