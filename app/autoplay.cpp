@@ -38,6 +38,8 @@ constexpr double kSettle = 1.0;
 // A tap that started nothing is tried again after this.
 constexpr double kTapInterval = 1.0;
 constexpr uint32_t kTapPointer = 1;
+// For a level whose track is not a LevelTrack.
+constexpr float kDefaultTimeLimit = 120.0f;
 
 std::optional<int> ParseNumber(std::string_view text) {
     int value = 0;
@@ -87,7 +89,7 @@ public:
             Tap(world, now);
             return;
         }
-        if (!_activatedAt) _activatedAt = now;
+        if (!_activatedAt) Started(*loader, now);
         Count(*slot);
         if (!_outcome.empty()) {
             Steer(world, {});
@@ -140,8 +142,14 @@ private:
             }
             if (!_last || *_last >= _count) _last = _count - 1;
         }
-        if (ILevelTrack* track = loader.GetLevelTrack(0))
-            if (auto* level = dynamic_cast<LevelTrack*>(track)) _timeLimit = level->TimeLimit();
+    }
+
+    // The race is on: its clock starts, against the level's own limit.
+    void Started(LevelLoader& loader, double now) {
+        _activatedAt = now;
+        _timeLimit = kDefaultTimeLimit;
+        if (auto* level = dynamic_cast<LevelTrack*>(loader.GetLevelTrack(0))) _timeLimit = level->TimeLimit();
+        log::Info(nullptr, "Autoplay: level {} started, {:.0f} s to win it", _next + 1, _timeLimit);
     }
 
     CarSwitch* PlayerSlot() const {
@@ -237,7 +245,7 @@ private:
     bool _reloading = false;
     double _loadedAt = 0.0;
     std::optional<double> _activatedAt;
-    float _timeLimit = 120.0f;
+    float _timeLimit = kDefaultTimeLimit;
     std::string _outcome;
     double _decidedAt = 0.0;
     DrivePolicy _policy;

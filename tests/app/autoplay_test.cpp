@@ -120,8 +120,7 @@ CarSwitch* PlayerSlot(World& world) {
 }
 
 TEST(AutoplayPolicyTest, TheBotTakesEachStretchOfTheTestTrackWithItsType) {
-    // The test track is the first level; it has no finish, so the bot drives it until its time is
-    // up, a minute here.
+    // The test track is the first level, with a minute to reach its finish.
     TempContent content;
     content.CopyFrom(RIDGELINE_CONTENT_DIR);
     content.Replace("templates/tracks/test_track.json", "\"_tracksCount\": 1",
@@ -153,18 +152,18 @@ TEST(AutoplayPolicyTest, TheBotTakesEachStretchOfTheTestTrackWithItsType) {
     };
     std::ostringstream table;
     LogCapture log;
-    EXPECT_EQ(PlayAutoplay(options, true, {0, 0}, table), 1) << table.str();
+    EXPECT_EQ(PlayAutoplay(options, true, {0, 0}, table), 0) << table.str();
     for (const End& end : ends) {
         SCOPED_TRACE(end.stretch);
         ASSERT_TRUE(end.came) << "never got past it\n" << ::testing::PrintToString(log.LinesAt("info"));
         EXPECT_EQ(*end.came, end.carId);
         EXPECT_GT(end.height, -0.5f) << "on the road, not in the gap";
     }
-    EXPECT_THAT(table.str(), HasSubstr("timeout")) << "a track without a finish is never won";
+    EXPECT_THAT(table.str(), HasSubstr("1      won"));
 }
 
-// A copy of the game's content whose sequence is a level the bot wins (a flat road to the finish)
-// and one it cannot (a wall across the road), with a short time limit.
+// A copy of the game's content whose sequence is a level the bot cannot win (a wall across the
+// road), with a short time limit, and one it wins (a flat road to the finish).
 class AutoplayRunTest : public ::testing::Test {
 protected:
     AutoplayRunTest() {
@@ -177,7 +176,7 @@ protected:
                 R"({"name": "Wall", "position": [0, 4, 12], "components": [{"type": "BoxCollider", "fields": {"_size": [12, 8, 1], "_layer": "Ground"}}]},)"));
         content.Write("assets/level_sequence.json",
                       R"({"asset": "LevelSequence", "fields": {"_levelTemplates": )"
-                      R"(["templates/levels/flat.json", "templates/levels/walled.json"]}})");
+                      R"(["templates/levels/walled.json", "templates/levels/flat.json"]}})");
         std::filesystem::create_directories(dir.Path() / "working");
     }
 
@@ -212,9 +211,9 @@ TEST_F(AutoplayRunTest, PrintsALinePerLevelAndExits0OnlyWhenEveryLevelWasWon) {
         std::vector<std::string> rows; // each row's first columns
     };
     const Case cases[] = {
-        {"all", 1, {"1      won  ", "2      timeout"}},
-        {"1", 0, {"1      won  "}},
-        {"2-2", 1, {"2      timeout"}},
+        {"all", 1, {"1      timeout", "2      won  "}},
+        {"2", 0, {"2      won  "}},
+        {"1-1", 1, {"1      timeout"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.levels);
@@ -244,11 +243,11 @@ TEST_F(AutoplayRunTest, ALevelBeyondTheSequenceExits2AndAGivenDataFolderKeepsThe
     EXPECT_THAT(beyond.err, HasSubstr("there is no level 3; the sequence has 2"));
 
     const std::filesystem::path data = dir.Path() / "data";
-    const ProgramRun kept = Run({"--levels", "1", "--data-dir", data.string()});
+    const ProgramRun kept = Run({"--levels", "2", "--data-dir", data.string()});
     EXPECT_EQ(kept.code, 0) << kept.err;
     std::ifstream logFile(data / "ridgeline.log");
     const std::string logged((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
-    EXPECT_THAT(logged, HasSubstr("Autoplay: level 1 won"));
+    EXPECT_THAT(logged, HasSubstr("Autoplay: level 2 won"));
 }
 
 TEST_F(AutoplayRunTest, ARecordedRunReplaysToTheSameTable) {
