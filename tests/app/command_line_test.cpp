@@ -104,6 +104,10 @@ TEST_F(CommandLineTest, EveryMistakeInTheUsageExits2AndDoesNothing) {
          "--replay"},
         {"an empty recording file", {"--headless", "--record", ""}, "--record"},
         {"an empty replay file", {"--headless", "--replay", ""}, "--replay"},
+        {"levels without the bot", {"--headless", "--levels", "2"}, "--levels"},
+        {"levels backwards", {"--headless", "--autoplay", "--levels", "3-2"}, "--levels"},
+        {"level 0", {"--headless", "--autoplay", "--levels", "0"}, "--levels"},
+        {"levels that are no numbers", {"--headless", "--autoplay", "--levels", "first"}, "--levels"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -207,6 +207,8 @@ TEST_F(LevelLoaderTest, ABrokenLevelIsRefusedAtLoadNamingTheFileAndTheField) {
         {R"({"template": {"name": "L", "components": [{"type": "LevelTrack", "fields": {"_tracksCount": -2}}]}})",
          "levels/bad.json: /template/components/0/fields/_playerOrigin: expected the object the vehicles "
          "start at"},
+        {R"({"template": {"name": "L", "components": [{"type": "LevelTrack", "fields": {"_playerOrigin": {"ref": "s"}, "_timeLimit": 0}}], "children": [{"name": "S", "id": "s"}]}})",
+         "levels/bad.json: /template/components/0/fields/_timeLimit: expected seconds above 0, found 0"},
         {R"({"template": {"name": "L", "components": [{"type": "LevelTrack", "fields": {"_playerOrigin": {"ref": "s"}}}],
              "children": [{"name": "S", "id": "s"}, {"name": "Pit", "components": [{"type": "LoseTrigger_OnEnter"}]}]}})",
          "levels/bad.json: /template/components/0/fields: expected a Resolver on the level's root object, as "
