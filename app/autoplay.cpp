@@ -15,7 +15,6 @@
 #include "game/levels/level_progress.h"
 #include "game/levels/level_sequence.h"
 #include "game/levels/level_track.h"
-#include "game/store/i_car_skin_storage.h"
 #include "game/vehicles/car_switch.h"
 #include "game/vehicles/flip_bonus.h"
 
@@ -126,12 +125,6 @@ private:
         _lastFlipCount = 0;
         _tapDown = false;
         _lastTap = -kTapInterval;
-        if (!_ownsAll)
-            if (ICarSkinStorage* storage = Resolve<ICarSkinStorage>(); storage && PlayerSlot()) {
-                for (const Ref<CarConfig>& car : PlayerSlot()->Configs().CarConfigs())
-                    storage->MakeOwned(car.Get());
-                _ownsAll = true;
-            }
         if (const LevelSequence* sequence = Resolve<LevelSequence>()) {
             _count = sequence->Count();
             if (_next >= _count) {
@@ -238,7 +231,6 @@ private:
     std::optional<int> _last;
     std::vector<LevelResult>& _results;
     int _count = 0;
-    bool _ownsAll = false;
     bool _done = false;
 
     Ref<LevelLoader> _loader;

@@ -125,6 +125,13 @@ TEST(AutoplayPolicyTest, TheBotTakesEachStretchOfTheTestTrackWithItsType) {
     content.CopyFrom(RIDGELINE_CONTENT_DIR);
     content.Replace("templates/tracks/test_track.json", "\"_tracksCount\": 1",
                     "\"_tracksCount\": 1, \"_timeLimit\": 60");
+    // A player on the first level owns the truck alone: here every type is earned from the start.
+    const std::pair<const char*, const char*> earned[] = {
+        {"big_wheels", "1"}, {"bender", "4"}, {"motorcycle", "6"}};
+    for (const auto& [car, level] : earned)
+        content.Replace(std::string("assets/vehicles/") + car + ".json",
+                        std::string("\"UnlockingLevelIndex\": ") + level + "}",
+                        "\"UnlockingLevelIndex\": -1}");
     TempDir data;
     // Where each stretch is behind the vehicle's pivot, and the type that gets it there.
     struct End {
