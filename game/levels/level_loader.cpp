@@ -75,12 +75,21 @@ void LevelLoader::Construct(Ref<LevelSequence> levelSequence,
 void LevelLoader::CheckLoaded(std::vector<ContentProblem>& problems) {
     for (std::size_t i = 0; i < _tracks.size(); ++i) {
         const std::string at = "/_tracks/" + std::to_string(i);
-        if (!_tracks[i].Parent)
+        const TrackData& slot = _tracks[i];
+        if (!slot.Parent)
             problems.push_back({at + "/Parent", "expected the slot's parent object, found none"});
-        if (!_tracks[i].Car)
+        if (!slot.Car)
             problems.push_back({at + "/Car", "expected the slot's vehicle object, found none"});
-        else if (!_tracks[i].Car->GetComponent<CarSwitch>())
+        else if (!slot.Car->GetComponent<CarSwitch>())
             problems.push_back({at + "/Car", "expected an object with a CarSwitch, found one without"});
+        // The copy's Resolver finds the slot's switch, expectation and proxies by searching above
+        // the copy: a copy beside the vehicle would reach another slot's or none.
+        if (slot.Parent && slot.Car && slot.Parent.Get() != slot.Car.Get() &&
+            !slot.Parent->IsChildOf(*slot.Car))
+            problems.push_back(
+                {at + "/Parent", "expected the slot's vehicle object or an object below it (the level's "
+                                 "zones find the slot's vehicle above them), found '" +
+                                     slot.Parent->Name() + "'"});
     }
 }
 

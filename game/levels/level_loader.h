@@ -1,10 +1,10 @@
 #pragma once
 // Builds the level of one game-scene load and runs its race. The game scene holds a fixed set of
-// track slots, each a parent object with a vehicle switch beside it. At the scene's start the loader
-// takes the template of the current level index from the template cache, copies it under each slot
-// the level uses (switching the others off), places each slot's vehicle at its copy's start (or at
-// a checkpoint, for a revived player) and raises Loaded. Activate starts the race; the first track
-// whose finish is crossed wins, and Reload ends the level by loading the game scene again.
+// track slots, each a vehicle switch with the slot's parent object at or below it. At the scene's
+// start the loader takes the template of the current level index from the template cache, copies
+// it under each slot the level uses (switching the others off), places each slot's vehicle at its
+// copy's start (or at a checkpoint, for a revived player) and raises Loaded. Activate starts the race; the
+// first track whose finish is crossed wins, and Reload ends the level by loading the game scene again.
 //
 // Only the cache and the stored level index outlive a load; everything here starts over with it.
 
@@ -35,6 +35,7 @@ class RevivalManager;
 // One track slot of the game scene, in slot order.
 struct TrackData {
     // Where the slot's copy of the level goes; switched off when the level does not use the slot.
+    // The vehicle object or one below it, so that the copy's components get the slot's vehicle.
     Ref<GameObject> Parent;
     // The slot's vehicle: it carries the CarSwitch and an IActivator.
     Ref<GameObject> Car;

@@ -3,6 +3,8 @@
 #include "engine/assets/template.h"
 #include "engine/core/errors.h"
 #include "engine/scene/game_object.h"
+#include "game/frame/injection.h"
+#include "game/frame/resolver.h"
 
 #include <string>
 
@@ -39,6 +41,20 @@ void LevelTrack::OnFinished() {
 }
 
 void LevelTrack::CheckLoaded(std::vector<ContentProblem>& problems) {
+    // A copy's components get their dependencies (the slot's vehicle among them) only from a
+    // Resolver of the copy: the scene's own passes are over before the level is copied.
+    std::vector<Component*> components;
+    GetGameObject().GetComponentsInChildren(TypeOf<Component>(), true, components);
+    for (const Component* component : components) {
+        if (!Injection::HasAtLeastOneConstructor(component)) continue;
+        const GameObject* above = &component->GetGameObject();
+        while (above && !above->GetComponent<Resolver>() && above != &GetGameObject())
+            above = above->Parent();
+        if (above && above->GetComponent<Resolver>()) continue;
+        problems.push_back({"", "expected a Resolver on the level's root object, as " +
+                                    component->DisplayName() + " takes dependencies; found none"});
+        break;
+    }
     if (!_playerOrigin)
         problems.push_back({"/_playerOrigin", "expected the object the vehicles start at, found none"});
     if (_tracksCount < 1)

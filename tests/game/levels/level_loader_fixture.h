@@ -2,7 +2,7 @@
 // A run as the game makes it, from designer data of the test's own: a start-up scene whose
 // persistent context holds the level sequence, the stored level index, the template cache and the
 // revival record, and a game scene with `kSlots` track slots side by side (slot i at x = 10 i), each
-// a parent with a vehicle switch below it, a level loader and its tap surface, and the game flow:
+// a vehicle switch that the level is copied under, a level loader and its tap surface, and the game flow:
 // game start, gameplay (on the race's start), then victory (on the event "events/passed.json") or
 // lose (on the player's loss). Bodies are one
 // weightless chassis with stand-in wheels; levels are written by the test.
@@ -74,7 +74,7 @@ inline std::string LoaderGameScene(bool reloadOnFinish) {
     std::string slots;
     for (int i = 0; i < kSlots; ++i) {
         const std::string n = std::to_string(i);
-        tracks += std::string(i ? ", " : "") + R"({"Parent": {"ref": "slot)" + n +
+        tracks += std::string(i ? ", " : "") + R"({"Parent": {"ref": "car)" + n +
                   R"("}, "Car": {"ref": "car)" + n + R"("}})";
         slots += R"(, {"name": "Slot )" + n + R"(", "id": "slot)" + n + R"(", "position": [)" +
                  std::to_string(10 * i) + R"(, 0, 0], "children": [{"name": "Car )" + n + R"(", "id": "car)" +

@@ -195,7 +195,7 @@ TEST_F(LevelLoaderTest, PlacingABodyAtTheStartStopsIt) {
     EXPECT_EQ(chassis.AngularVelocity(), glm::vec3(0.0f));
 }
 
-TEST_F(LevelLoaderTest, ALevelOfNoTrackIsRefusedAtLoadNamingTheFileAndTheField) {
+TEST_F(LevelLoaderTest, ABrokenLevelIsRefusedAtLoadNamingTheFileAndTheField) {
     struct Case {
         const char* level;
         const char* message;
@@ -207,6 +207,11 @@ TEST_F(LevelLoaderTest, ALevelOfNoTrackIsRefusedAtLoadNamingTheFileAndTheField) 
         {R"({"template": {"name": "L", "components": [{"type": "LevelTrack", "fields": {"_tracksCount": -2}}]}})",
          "levels/bad.json: /template/components/0/fields/_playerOrigin: expected the object the vehicles "
          "start at"},
+        {R"({"template": {"name": "L", "components": [{"type": "LevelTrack", "fields": {"_playerOrigin": {"ref": "s"}}}],
+             "children": [{"name": "S", "id": "s"}, {"name": "Pit", "components": [{"type": "LoseTrigger_OnEnter"}]}]}})",
+         "levels/bad.json: /template/components/0/fields: expected a Resolver on the level's root object, as "
+         "Pit "
+         "(LoseTrigger_OnEnter) takes dependencies"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
