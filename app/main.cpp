@@ -1,7 +1,7 @@
 // ridgeline: the game, and the small tools that inspect and repair its files.
 //
 //     ridgeline [--data-dir DIR] [--content DIR] [--headless | --gles] [--frames N] [--screenshot FILE]
-//               [--record FILE | --replay FILE]
+//               [--record FILE | --replay FILE] [--autoplay [--levels all|N|N-M]]
 //     ridgeline --validate DIR
 //     ridgeline --version
 //     ridgeline [--data-dir DIR] kv list | get KEY | set KEY VALUE [--int|--float|--string] | delete KEY
@@ -9,6 +9,7 @@
 //
 // Every command exits 0 when it did its work, 1 when it failed, 2 for a mistake in its usage.
 
+#include "app/autoplay.h"
 #include "app/content_folder.h"
 #include "app/kv_command.h"
 #include "app/model_command.h"
@@ -20,6 +21,7 @@
 #include "game/register_game_types.h"
 
 #include <CLI/CLI.hpp>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -50,9 +52,11 @@ int Run(int argc, char** argv) {
     int frames = 600;
     std::string screenshot;
     std::string record, replay;
-    app.add_option("--data-dir", dataDir, "Folder of saves and settings")
-        ->check(kNotEmpty)
-        ->capture_default_str();
+    bool autoplay = false;
+    std::string levels = "all";
+    CLI::Option* dataDirOption = app.add_option("--data-dir", dataDir, "Folder of saves and settings")
+                                     ->check(kNotEmpty)
+                                     ->capture_default_str();
     app.add_option("--content", contentDir, "Folder of designer data (default: the installed game's)")
         ->check(kNotEmpty);
     CLI::Option* validate =
@@ -77,6 +81,13 @@ int Run(int argc, char** argv) {
                    "Play the frames recorded in FILE instead of the clock and the devices, until they end")
         ->check(kNotEmpty)
         ->excludes(recordOption);
+    CLI::Option* autoplayFlag = app.add_flag(
+        "--autoplay", autoplay,
+        "The game plays itself, level after level, and prints how each went (a fresh temporary data "
+        "folder unless --data-dir is given); exit 1 unless every level was won");
+    app.add_option("--levels", levels, "With --autoplay: all, a level number N or a range N-M (from 1)")
+        ->needs(autoplayFlag)
+        ->capture_default_str();
 
     rl::KvCommand kv;
     CLI::App* kvApp = app.add_subcommand("kv", "Inspect and repair the key-value store");
@@ -138,11 +149,25 @@ int Run(int argc, char** argv) {
         if (!installed) return kFailed; // it said where it looked
         contentDir = installed->string();
     }
+    std::optional<rl::LevelRange> range;
+    if (autoplay) {
+        std::string error;
+        if (!(range = rl::ParseLevelRange(levels, error))) {
+            std::cerr << "--levels: " << error << "\n";
+            return kUsage;
+        }
+    }
+    const bool freshData = autoplay && dataDirOption->count() == 0;
+    const std::optional<rl::TempDataFolder> fresh =
+        freshData ? rl::TempDataFolder::Make() : std::optional<rl::TempDataFolder>();
+    if (freshData && !fresh) return kFailed; // it said why
+    if (fresh) dataDir = fresh->Path().string();
     rl::PlayOptions play{dataDir, contentDir, frames, gles, screenshot};
     play.record = record;
     play.replay = replay;
-    // A replay runs until its frames end unless told otherwise; so does the window.
-    if (framesOption->count() == 0 && (!headless || !replay.empty())) play.frames = -1;
+    // A replay runs until its frames end unless told otherwise; so do the window and the bot.
+    if (framesOption->count() == 0 && (!headless || !replay.empty() || autoplay)) play.frames = -1;
+    if (autoplay) return rl::PlayAutoplay(play, headless, *range, std::cout);
     return headless ? rl::PlayHeadless(play) : rl::PlayWindowed(play);
 }
 

@@ -7,6 +7,7 @@
 #include "engine/headless_systems.h"
 #include "engine/input/input_recording.h"
 #include "engine/input/input_replay.h"
+#include "engine/input/input_system.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/screenshot.h"
 #include "engine/scene/headless_runner.h"
@@ -129,13 +130,13 @@ int PlayHeadless(const PlayOptions& options) {
     std::unique_ptr<ReplayInput> opened;
     if (!options.replay.empty() && !(opened = OpenReplay(options.replay))) return 1;
     World world({&services.store, nullptr, options.contentDir});
-    RegisterHeadlessSystems(world);
+    RegisterHeadlessSystems(world, options.botInput && !opened ? std::make_unique<InputSystem>() : nullptr);
     ReplayInput* replay = opened ? &world.AddSystem(std::move(opened)) : nullptr;
     InputRecorder* recorder = nullptr;
     if (!options.record.empty() && !(recorder = StartRecording(world, options.record))) return 1;
     log::Info(nullptr, "Ridgeline starting headless; data folder {}, content {}", options.dataDir.string(),
               options.contentDir.string());
-    HeadlessRunner runner(world, 1.0 / 60.0, true);
+    HeadlessRunner runner(world, 1.0 / 60.0, !options.botInput);
     const int code = RunGame(world, options, options.frames, [&](int) {
         if (replay) return replay->Step(world);
         runner.RunFrames(1);

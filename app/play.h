@@ -26,6 +26,9 @@ struct PlayOptions {
     // then once with the world after the last frame, before the run's end tears it down.
     std::function<void(World&, int frame)> beforeFrame{};
     std::function<void(World&)> afterFrames{};
+    // Headless, for a bot: an input system that takes pushed events (InputSystem::Push) as a
+    // player's devices would give them, and frames back to back instead of paced.
+    bool botInput = false;
 };
 
 // Starts in the start-up scene and runs `frames` frames headless; 0 when the game scene was

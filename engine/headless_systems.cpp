@@ -16,7 +16,7 @@
 
 namespace rl {
 
-void RegisterHeadlessSystems(World& world) {
+void RegisterHeadlessSystems(World& world, std::unique_ptr<IEngineSystem> input) {
     // The physics before the renderer, as in a window: each fixed step's poses are on their objects
     // by the time the renderer records them to draw between steps.
     world.AddSystem(std::make_unique<BulletPhysics>());
@@ -26,6 +26,7 @@ void RegisterHeadlessSystems(World& world) {
     world.AddSystem(std::make_unique<CameraRig>());
     world.AddSystem(std::make_unique<VideoSystem>(world));
     world.AddSystem(std::make_unique<TweenSystem>(world));
+    if (input) world.AddSystem(std::move(input));
     world.AddSystem(std::make_unique<ui::UiSystem>());
     world.AddSystem(std::make_unique<ui::Locales>(world));
     world.AddSystem(std::make_unique<ui::FontAtlases>());

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "engine/scene/engine_system.h"
+
+#include <memory>
+
 namespace rl {
 
 class World;
@@ -11,7 +15,8 @@ class World;
 // (engine/tween/tween_system.h), as the headless game
 // and the tests' worlds run with, so that game code finds a renderer, an audio system, haptics, a
 // physics world (World::FindSystem<IPhysics>), a camera rig and its clips (IVideo) wherever it plays;
-// and the UI (engine/ui/ui_system.h), last, after whatever input a caller adds before stepping.
-void RegisterHeadlessSystems(World& world);
+// and the UI (engine/ui/ui_system.h), after `input` when one is given (a bot's, fed by pushed
+// events), so that the UI reads each frame's input once it is built.
+void RegisterHeadlessSystems(World& world, std::unique_ptr<IEngineSystem> input = nullptr);
 
 } // namespace rl

@@ -15,6 +15,7 @@ void LevelTrack::Reflect(TypeBuilder<LevelTrack>& t) {
         .Implements<ILevelTrack>()
         .Field("_playerOrigin", &LevelTrack::_playerOrigin)
         .Field("_tracksCount", &LevelTrack::_tracksCount)
+        .Field("_timeLimit", &LevelTrack::_timeLimit)
         .Field("_type", &LevelTrack::_type)
         .Field("_checkpointsOrigin", &LevelTrack::_checkpointsOrigin)
         .CheckLoaded(&LevelTrack::CheckLoaded);
@@ -60,6 +61,8 @@ void LevelTrack::CheckLoaded(std::vector<ContentProblem>& problems) {
     if (_tracksCount < 1)
         problems.push_back(
             {"/_tracksCount", "expected at least 1 track slot, found " + std::to_string(_tracksCount)});
+    if (!(_timeLimit > 0.0f))
+        problems.push_back({"/_timeLimit", "expected seconds above 0, found " + std::to_string(_timeLimit)});
 }
 
 LevelTrackTemplate::LevelTrackTemplate(const Template& level)

@@ -50,13 +50,16 @@ public:
     void SetFinish(Ref<IFinish> finish) { _finish = finish; }
     rl::LevelType Type() const override { return _type; }
     int TracksCount() const { return _tracksCount; }
+    // Seconds of game time from the start of the race within which a level counts as playable: what
+    // a bot playing it must finish in (app/autoplay.h).
+    float TimeLimit() const { return _timeLimit; }
     const std::vector<Ref<CheckpointTrigger>>& CheckpointTriggers() override;
     ListenerList<ILevelTrack&>& Finished() override { return _finished; }
 
     // Raises Finished the first time only: the track is over once a vehicle has crossed its finish.
     void OnFinished();
 
-    // A level needs a start and at least one track slot.
+    // A level needs a start, at least one track slot and a time limit above 0.
     void CheckLoaded(std::vector<ContentProblem>& problems);
 
     static void Reflect(TypeBuilder<LevelTrack>& t);
@@ -64,6 +67,7 @@ public:
 private:
     Ref<GameObject> _playerOrigin;
     int _tracksCount = 2;
+    float _timeLimit = 120.0f;
     rl::LevelType _type = rl::LevelType::Normal;
     Ref<GameObject> _checkpointsOrigin;
 
