@@ -47,7 +47,7 @@ constexpr float kDeepestDrop = 2.0f;
 // The box the slots' position search keeps free of the ground for a new body, and the room of free
 // road a stretch that expects a type gives at its start for the switch.
 const glm::vec3 kSwitchBox{0.8f, 0.3f, 1.5f};
-constexpr float kRoomToSwitch = 3.0f;
+constexpr float kRoomToSwitch = 2.5f;
 
 // One level of the sequence, loaded through the game's own start-up with its index stored.
 class LoadedLevel {
