@@ -3,6 +3,7 @@
 #include "game/interaction/inclined_expected_car_zone.h"
 #include "game/interaction/mud_expected_car_zone.h"
 #include "game/interaction/shift_tutorial.h"
+#include "game/interaction/sign_expected_car_zone.h"
 
 namespace rl {
 
@@ -10,6 +11,7 @@ void RegisterInteractionTypes() {
     DefineType<InclinedExpectedCarZone>("InclinedExpectedCarZone");
     DefineType<MudExpectedCarZone>("MudExpectedCarZone");
     DefineType<ShiftTutorial>("ShiftTutorial");
+    DefineType<SignExpectedCarZone>("SignExpectedCarZone");
 }
 
 } // namespace rl

@@ -46,14 +46,14 @@ TEST(PlayHeadlessTest, ContentThatDoesNotLoadEndsTheRunWithOneErrorLine) {
          "error: The game cannot start: scenes/startup.json: "
          "/scene/roots/0/components/3/fields/_dependencies/0: "
          "no such content file \"assets/level_sequence.json\""},
-        {"no first level template", Folder::TheGames, "templates/tracks/test_track.json", nullptr,
+        {"no first level template", Folder::TheGames, "templates/levels/level_01.json", nullptr,
          "error: The game cannot start: assets/level_sequence.json: /fields/_levelTemplates/0: no such "
          "content "
-         "file \"templates/tracks/test_track.json\""},
+         "file \"templates/levels/level_01.json\""},
         // Found only once the loading screen runs; it is retried, then ends the run.
-        {"malformed first level template", Folder::TheGames, "templates/tracks/test_track.json", "{ not json",
+        {"malformed first level template", Folder::TheGames, "templates/levels/level_01.json", "{ not json",
          "error: [Loading Screen (Bootstrap_AsyncSceneLoader)] Could not load the first level (3 attempts): "
-         "templates/tracks/test_track.json: unreadable JSON"},
+         "templates/levels/level_01.json: unreadable JSON"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -17,7 +17,8 @@ namespace rl::test {
 namespace {
 
 TEST(HeadlessSystemsTest, EveryComponentTypeKeepsTheResourceRuleWithThem) {
-    const CountedSystems headless{&RegisterHeadlessSystems, [](World& world) {
+    const CountedSystems headless{[](World& world) { RegisterHeadlessSystems(world); },
+                                  [](World& world) {
                                       return world.FindSystem<HeadlessRenderer>()->MeshCount() +
                                              world.FindSystem<HeadlessRenderer>()->TextureCount() +
                                              world.FindSystem<HeadlessAudio>()->LoopingCount() +

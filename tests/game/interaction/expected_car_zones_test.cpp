@@ -7,6 +7,7 @@
 #include "engine/physics/rigidbody.h"
 #include "game/interaction/inclined_expected_car_zone.h"
 #include "game/interaction/mud_expected_car_zone.h"
+#include "game/interaction/sign_expected_car_zone.h"
 #include "tests/game/vehicles/car_switch_fixture.h"
 
 #include <gmock/gmock.h>
@@ -88,7 +89,7 @@ protected:
                     SetDesignerField(zone, "_normalMaterial", RefTo(*grip));
                     SetDesignerField(zone, "_slipMaterial", RefTo(*slip));
                     SetDesignerField(zone, "_accelerationTowardsSurface", 3.0f);
-                } else {
+                } else if constexpr (std::is_same_v<Zone, InclinedExpectedCarZone>) {
                     SetDesignerField(zone, "_towardsSurfaceAcceleration", 2.0f);
                     SetDesignerField(zone, "_againstTangentAcceleration", 5.0f);
                 }
@@ -124,28 +125,40 @@ void ExpectForces(const std::vector<std::pair<glm::vec3, ForceMode>>& forces, in
 }
 
 TEST_F(ExpectedCarZoneTest, EachStepInsideHelpsTheExpectedTypeAndHindersTheOthers) {
+    enum class Kind { Incline, Mud, Sign };
     struct Case {
         const char* name;
-        bool mud;
+        Kind kind;
         int expected; // the body is of type A (0)
         glm::vec3 acceleration;
         const PhysicsMaterial* surface; // null: the mud keeps its own material
     };
     const Case cases[] = {
-        {"incline, right type: pressed onto the slope", false, 0, -2.0f * Up(), nullptr},
-        {"incline, wrong type: pushed back down", false, 1, -5.0f * Forward(), nullptr},
-        {"mud, right type: grips, no push", true, 0, glm::vec3(0.0f), grip},
-        {"mud, wrong type: slips and is pressed in", true, 1, -3.0f * Up(), slip},
+        {"incline, right type: pressed onto the slope", Kind::Incline, 0, -2.0f * Up(), nullptr},
+        {"incline, wrong type: pushed back down", Kind::Incline, 1, -5.0f * Forward(), nullptr},
+        {"mud, right type: grips, no push", Kind::Mud, 0, glm::vec3(0.0f), grip},
+        {"mud, wrong type: slips and is pressed in", Kind::Mud, 1, -3.0f * Up(), slip},
+        {"sign, wrong type: told, neither helped nor hindered", Kind::Sign, 1, glm::vec3(0.0f), nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const glm::vec3 centre(10.0f * static_cast<float>(&c - cases), 0.0f, 0.0f);
-        ExpectedCarZone& zone =
-            c.mud ? static_cast<ExpectedCarZone&>(MakeZone<MudExpectedCarZone>(centre, c.expected))
-                  : MakeZone<InclinedExpectedCarZone>(centre, c.expected);
+        const auto make = [&]() -> ExpectedCarZone& {
+            switch (c.kind) {
+            case Kind::Mud:
+                return MakeZone<MudExpectedCarZone>(centre, c.expected);
+            case Kind::Sign:
+                return MakeZone<SignExpectedCarZone>(centre, c.expected);
+            case Kind::Incline:
+                break;
+            }
+            return MakeZone<InclinedExpectedCarZone>(centre, c.expected);
+        };
+        ExpectedCarZone& zone = make();
         BodyPart().forces.clear();
         PlaceCar(centre); // the step's events bring the vehicle in
         EXPECT_TRUE(zone.Inside());
+        EXPECT_EQ(Expected(), &Type(c.expected)) << "the slot is told which type the stretch needs";
         EXPECT_THAT(BodyPart().forces, ::testing::IsEmpty()) << "nothing before the vehicle was inside";
         Frame();
         Frame();

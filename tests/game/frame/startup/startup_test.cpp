@@ -20,6 +20,7 @@
 #include "game/levels/level_loader.h"
 #include "game/levels/level_progress.h"
 #include "game/levels/level_template_cache.h"
+#include "game/levels/level_track.h"
 #include "game/persistence/file_model_serializer.h"
 #include "game/store/i_car_skin_storage.h"
 #include "game/vehicles/car_switch.h"
@@ -109,7 +110,7 @@ protected:
 
 TEST_F(StartupTest, TheLoadingScreenFillsItsBarForwardAndHandsOverToTheGameScene) {
     content.CopyFrom(RIDGELINE_CONTENT_DIR);
-    store.SetInt("NextLevelIndex", 4); // plays the second template of three
+    store.SetInt("NextLevelIndex", 4); // plays the fifth template of twelve
     LogCapture log;
     Start([](World& w) { RegisterHeadlessSystems(w); }); // the locales, for the status lines
     std::vector<float> shown;
@@ -128,7 +129,7 @@ TEST_F(StartupTest, TheLoadingScreenFillsItsBarForwardAndHandsOverToTheGameScene
     EXPECT_FALSE(loader) << "the loading screen goes with the start-up scene";
     // The start-up root and what it holds stay for the run; the level's template is ready.
     ASSERT_TRUE(Global<LevelTemplateCache>());
-    EXPECT_TRUE(Global<LevelTemplateCache>()->Holds({"templates/levels/level_01.json"}));
+    EXPECT_TRUE(Global<LevelTemplateCache>()->Holds({"templates/levels/level_05.json"}));
     EXPECT_EQ(Global<INextLevelIndexProvider>()->NextLevelIndex(), 4);
 }
 
@@ -279,11 +280,11 @@ TEST_F(StartupTest, TheLoadingScreenNamesTheLevelOfAnyStoredIndex) {
         std::size_t warnings;
     };
     const Case cases[] = {
-        {0, "Level 1 plays templates/tracks/test_track.json", 0},
-        {1, "Level 2 plays templates/levels/level_01.json", 0},
-        {kMax - 1, "Level 2147483647 plays templates/tracks/test_track.json", 0},
-        {kMax, "Level 2147483648 plays templates/levels/level_01.json", 0},
-        {-1, "Level 1 plays templates/tracks/test_track.json", 1},
+        {0, "Level 1 plays templates/levels/level_01.json", 0},
+        {1, "Level 2 plays templates/levels/level_02.json", 0},
+        {kMax - 1, "Level 2147483647 plays templates/levels/level_07.json", 0},
+        {kMax, "Level 2147483648 plays templates/levels/level_08.json", 0},
+        {-1, "Level 1 plays templates/levels/level_01.json", 1},
     };
     content.CopyFrom(RIDGELINE_CONTENT_DIR);
     for (const Case& c : cases) {
@@ -300,13 +301,14 @@ TEST_F(StartupTest, TheLoadingScreenNamesTheLevelOfAnyStoredIndex) {
     }
 }
 
-// The game scene as the game starts it, on the physics, driven by the keys: the first level (the
-// test track, on one slot) is copied under slot 0 with the first vehicle type at its start, the
+// The game scene as the game starts it, on the physics, driven by the keys: a level on one slot
+// (the third) is copied under slot 0 with the first vehicle type at its start, the
 // other slots are off and empty; the vehicle stands still until the tap, which moves the game flow
 // from its start to gameplay; then it drives, and the switch key makes it the next type the player
 // owns. The level ends by loading the scene again.
 TEST_F(StartupTest, TheGameScenesVehicleWaitsForTheTapDrivesOnTheKeysAndTheLevelReloads) {
     content.CopyFrom(RIDGELINE_CONTENT_DIR);
+    store.SetInt("NextLevelIndex", 2);
     ScriptedInput* input = nullptr;
     LogCapture log;
     Start([&](World& w) {
@@ -319,7 +321,7 @@ TEST_F(StartupTest, TheGameScenesVehicleWaitsForTheTapDrivesOnTheKeysAndTheLevel
     world->FindObjectsOfType(TypeOf<LevelLoader>(), found);
     ASSERT_EQ(found.size(), 1u);
     Ref<LevelLoader> level = RefTo(static_cast<LevelLoader&>(*found[0]));
-    EXPECT_EQ(level->LoadedLevelIndex(), 0);
+    EXPECT_EQ(level->LoadedLevelIndex(), 2);
     ASSERT_EQ(level->Tracks().size(), 4u);
     EXPECT_EQ(level->ActiveTrackCount(), 1);
     found.clear();
@@ -333,7 +335,9 @@ TEST_F(StartupTest, TheGameScenesVehicleWaitsForTheTapDrivesOnTheKeysAndTheLevel
     auto* body = slot.GetComponent<ICompositeRigidbody>();
     ASSERT_NE(body, nullptr);
     const glm::vec3 start = body->PrimaryPosition();
-    EXPECT_NEAR(start.z, 0.0f, 0.5f) << "at the track's start";
+    ASSERT_NE(level->GetLevelTrack(0), nullptr);
+    EXPECT_NEAR(start.z, level->GetLevelTrack(0)->PlayerOrigin().Position().z, 0.5f)
+        << "at the track's start";
 
     input->Hold(1.0f, 0.0f);
     for (int frame = 0; frame < 60; ++frame)
@@ -391,7 +395,7 @@ TEST_F(StartupTest, TheGameScenesVehicleWaitsForTheTapDrivesOnTheKeysAndTheLevel
     world->FindObjectsOfType(TypeOf<LevelLoader>(), found);
     ASSERT_EQ(found.size(), 1u);
     auto& again = static_cast<LevelLoader&>(*found[0]);
-    EXPECT_EQ(again.LoadedLevelIndex(), 0) << "the same level: nothing was passed";
+    EXPECT_EQ(again.LoadedLevelIndex(), 2) << "the same level: nothing was passed";
     EXPECT_FALSE(again.IsActivated());
     EXPECT_THAT(log.LinesAt("error"), ::testing::IsEmpty());
 }
@@ -415,18 +419,18 @@ TEST_F(StartupTest, RunWideServicesSurviveAGameSceneReloadWhilePerAttemptOnesAre
 
 TEST_F(StartupTest, ALevelThatDoesNotLoadIsRetriedThenReportedAndTheRunEndsWithAFailure) {
     content.CopyFrom(RIDGELINE_CONTENT_DIR);
-    content.Write("templates/tracks/test_track.json", "{ not json");
+    content.Write("templates/levels/level_01.json", "{ not json");
     LogCapture log;
     Start();
     ASSERT_TRUE(RunUntil([&] { return world->HasQuit(); }));
     EXPECT_EQ(world->ExitCode(), 1);
     EXPECT_TRUE(log.Contains("warning: [Loading Screen (Bootstrap_AsyncSceneLoader)] Level template "
-                             "templates/tracks/test_track.json did not load (attempt 1 of 3; trying again)"));
+                             "templates/levels/level_01.json did not load (attempt 1 of 3; trying again)"));
     EXPECT_TRUE(log.Contains("(attempt 2 of 3; trying again)"));
     EXPECT_THAT(log.LinesAt("error"),
                 ElementsAre(StartsWith("error: [Loading Screen (Bootstrap_AsyncSceneLoader)] "
                                        "Could not load the first level (3 attempts): "
-                                       "templates/tracks/test_track.json: unreadable JSON")));
+                                       "templates/levels/level_01.json: unreadable JSON")));
 }
 
 // What the loading screen cannot go on from: one error line saying why, and the run ends with 1
