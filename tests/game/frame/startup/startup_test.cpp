@@ -369,23 +369,24 @@ TEST_F(StartupTest, TheGameScenesVehicleWaitsForTheTapDrivesOnTheKeysAndTheLevel
     EXPECT_NEAR(driven.x, start.x, 0.1f);
     EXPECT_GT(driven.y, -0.5f) << "on the road, not through it";
 
-    // One owned type: the key leaves it; a second owned one is switched to, once per press.
+    // The truck and the big wheels, earned after level 2, are owned: the key cycles them, and a
+    // type owned later joins the cycle, once per press.
     input->Hold(0.0f, 0.0f);
     input->SetButton(InputButton::NextVehicle, true, true);
     world->Step(kFrame);
-    EXPECT_EQ(slot.ActiveCarIndex(), 0);
+    EXPECT_EQ(slot.ActiveCarIndex(), 1);
     input->SetButton(InputButton::NextVehicle, false, false);
     world->Step(kFrame);
     Ref<ICarSkinStorage> storage = Global<ICarSkinStorage>();
     ASSERT_TRUE(storage);
-    storage->MakeOwned(&slot.Configs()[1]);
+    storage->MakeOwned(&slot.Configs()[2]);
     input->SetButton(InputButton::NextVehicle, true, true);
     world->Step(kFrame);
-    EXPECT_EQ(slot.ActiveCarIndex(), 1);
+    EXPECT_EQ(slot.ActiveCarIndex(), 2);
     input->SetButton(InputButton::NextVehicle, true, false);
     for (int frame = 0; frame < 5; ++frame)
         world->Step(kFrame);
-    EXPECT_EQ(slot.ActiveCarIndex(), 1) << "a key held down is one press";
+    EXPECT_EQ(slot.ActiveCarIndex(), 2) << "a key held down is one press";
 
     level->Reload();
     world->Step(kFrame);
