@@ -357,6 +357,7 @@ struct GlRenderer::Gl {
     GLuint uiWhite = 0;    // what a quad of plain colour samples
     bool uiBroken = false; // its program did not compile: said once, and no UI is drawn
     std::unordered_map<const ImageData*, std::pair<ObjectId, GpuUiTexture>> uiTextures;
+    std::vector<const UiQuad*> uiShown; // this frame's quads that change a pixel
     std::vector<UiVertex> uiVertices;
     GLuint billboardBuffer = 0;
     GLuint billboardVao = 0;
@@ -760,10 +761,17 @@ std::size_t GlRenderer::DrawUiList(const UiDrawList& list) {
     if (drawable.width <= 0 || drawable.height <= 0 || !(list.screenWidth > 0.0f && list.screenHeight > 0.0f))
         return 0;
     std::size_t drawCalls = list.modelPasses.empty() ? 0 : DrawModelPasses(list);
+    // A quad at alpha 0 changes no pixel, yet a software renderer would shade every one it covers:
+    // a full-screen one (an invisible surface taking taps) costs as much as the 3D pass's ground.
+    gl.uiShown.clear();
+    for (const UiQuad& quad : list.quads)
+        if (quad.color.a > 0.0f) gl.uiShown.push_back(&quad);
+    if (gl.uiShown.empty()) return drawCalls;
     // Six corners a quad (two triangles), in the list's order: what is later is drawn over.
     gl.uiVertices.clear();
-    gl.uiVertices.reserve(list.quads.size() * 6);
-    for (const UiQuad& quad : list.quads) {
+    gl.uiVertices.reserve(gl.uiShown.size() * 6);
+    for (const UiQuad* shown : gl.uiShown) {
+        const UiQuad& quad = *shown;
         const glm::vec4 effects{quad.effects.greyscale, quad.effects.shineStrength,
                                 quad.effects.shinePosition, quad.effects.shineWidth};
         // A picture drawn here has its rows from the bottom, as GL draws them.
@@ -794,16 +802,17 @@ std::size_t GlRenderer::DrawUiList(const UiDrawList& list) {
     glBindVertexArray(gl.uiVao);
     // One draw a run of quads with the same texture, and either all in the world or none.
     const auto inWorld = [](const UiQuad& quad) { return quad.depths != glm::vec4(0.0f); };
-    for (std::size_t first = 0; first < list.quads.size();) {
+    const std::vector<const UiQuad*>& quads = gl.uiShown;
+    for (std::size_t first = 0; first < quads.size();) {
         std::size_t end = first + 1;
-        while (end < list.quads.size() && list.quads[end].texture == list.quads[first].texture &&
-               inWorld(list.quads[end]) == inWorld(list.quads[first]))
+        while (end < quads.size() && quads[end]->texture == quads[first]->texture &&
+               inWorld(*quads[end]) == inWorld(*quads[first]))
             ++end;
-        if (inWorld(list.quads[first]))
+        if (inWorld(*quads[first]))
             glEnable(GL_DEPTH_TEST);
         else
             glDisable(GL_DEPTH_TEST);
-        const UiTexture& texture = list.quads[first].texture;
+        const UiTexture& texture = quads[first]->texture;
         glBindTexture(GL_TEXTURE_2D,
                       texture.filled.IsNull()
                           ? gl.UiTextureFor(texture)
