@@ -15,6 +15,7 @@
 #include <functional>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <new>
 #include <stdexcept>
 #include <unordered_map>
 #include <vector>
@@ -67,6 +68,10 @@ GLuint Link(bool gles, const char* name, std::string_view vertex, std::string_vi
     glAttachShader(program, vs);
     glAttachShader(program, fs);
     glLinkProgram(program);
+    // Detached, the shaders go with their compiled code: a program keeps only what it linked
+    // (about 0.4 MB a program on Mesa).
+    glDetachShader(program, vs);
+    glDetachShader(program, fs);
     glDeleteShader(vs);
     glDeleteShader(fs);
     GLint ok = GL_FALSE;
@@ -349,7 +354,8 @@ glm::mat4 LightViewProjection(const SunLight& sun, const CameraView& camera, int
 struct GlRenderer::Gl {
     bool gles = false;
     int shadowMapSize = 0;
-    std::array<Program, shaders::kMeshVariants> mesh; // by MeshVariant bits; empty where none
+    std::array<Program, shaders::kMeshVariants> mesh;      // by MeshVariant bits; empty until first drawn
+    std::array<bool, shaders::kMeshVariants> meshBroken{}; // did not link (said once)
     Program shadow, sky, billboard, ui;
     GLuint instanceBuffer = 0;
     GLuint uiBuffer = 0;
@@ -554,6 +560,32 @@ struct GlRenderer::Gl {
         return gpu.id;
     }
 
+    // The mesh program of `variant`, linked when first asked for: a scene needs few of the
+    // variants, and on a software renderer each linked program holds most of a megabyte. Throws
+    // when it does not link.
+    Program& MeshProgram(unsigned variant) {
+        Program& program = mesh[variant];
+        if (program) return program;
+        program = Program(gles, "mesh", shaders::kMeshVertex, shaders::kMeshFragment,
+                          shaders::MeshDefines(variant));
+        program.Use();
+        program.Set("u_texture", 0);
+        program.Set("u_shadowMap", 1);
+        return program;
+    }
+    // The same while drawing: null for a variant that does not link, said once; its batches are
+    // left out.
+    Program* MeshProgram(unsigned variant, std::nothrow_t) {
+        if (meshBroken[variant]) return nullptr;
+        try {
+            return &MeshProgram(variant);
+        } catch (const std::exception& e) {
+            meshBroken[variant] = true;
+            log::Error(nullptr, "Some objects cannot be drawn: {}", e.what());
+            return nullptr;
+        }
+    }
+
     // Points the mesh's instance inputs at the batch's instances.
     void PointInstances(std::size_t first) const {
         const auto base = first * sizeof(DrawInstance);
@@ -594,16 +626,9 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(WindowSystem& window, const GlRen
         auto gl = std::make_unique<Gl>();
         gl->gles = window.IsGles();
         gl->shadowMapSize = std::clamp(options.shadowMapSize, 256, 4096);
-        for (unsigned variant = 0; variant < shaders::kMeshVariants; ++variant) {
-            const bool lightOnly = variant & (shaders::kSpecular | shaders::kShadowed);
-            if (lightOnly && !(variant & shaders::kLit)) continue;
-            Program& program = gl->mesh[variant];
-            program = Program(gl->gles, "mesh", shaders::kMeshVertex, shaders::kMeshFragment,
-                              shaders::MeshDefines(variant));
-            program.Use();
-            program.Set("u_texture", 0);
-            program.Set("u_shadowMap", 1);
-        }
+        // The one most of a sunny scene is drawn with, so that a driver that cannot compile the
+        // mesh shaders says so here; the others when first needed.
+        gl->MeshProgram(shaders::kLit | shaders::kShadowed);
         gl->shadow = Program(gl->gles, "shadow", shaders::kMeshVertex, shaders::kShadowFragment);
         gl->sky = Program(gl->gles, "sky", shaders::kSkyVertex, shaders::kSkyFragment);
         gl->billboard =
@@ -1026,7 +1051,9 @@ std::size_t GlRenderer::DrawScene(const FrameDrawList& frame, unsigned target, W
                                  (key.texture.Textured() ? shaders::kTextured : 0u) |
                                  (lit && key.smoothness > 0.0f ? shaders::kSpecular : 0u) |
                                  (lit && shadows ? shaders::kShadowed : 0u);
-        Program& program = gl.mesh[variant];
+        Program* const linked = gl.MeshProgram(variant, std::nothrow);
+        if (!linked) continue;
+        Program& program = *linked;
         program.Use();
         if (!prepared[variant]) {
             prepared[variant] = true;

@@ -45,8 +45,9 @@ struct GlRendererOptions {
 
 class GlRenderer final : public RenderSystem {
 public:
-    // Compiles the shaders in the window's current context; null, with `error` saying why, when it
-    // cannot. The window must outlive the renderer (registered before it, it is destroyed after).
+    // Compiles the shaders in the window's current context (of the mesh shader's variants only the
+    // sunlit one: the others when first drawn); null, with `error` saying why, when it cannot. The
+    // window must outlive the renderer (registered before it, it is destroyed after).
     static std::unique_ptr<GlRenderer> Create(WindowSystem& window, const GlRendererOptions& options,
                                               std::string& error);
     ~GlRenderer() override;
