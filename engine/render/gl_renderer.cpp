@@ -8,6 +8,7 @@
 #include "engine/window/window_system.h"
 
 #include <epoxy/gl.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <array>
@@ -395,6 +396,8 @@ struct GlRenderer::Gl {
     std::vector<GpuMesh*> coarseMeshes; // and their coarse ones (the same for all but round primitives)
     std::size_t drawCalls = 0;
     std::size_t filledUploads = 0;
+    bool linkedThisFrame = false;    // a program was linked: the compiler may let go at the frame's end
+    bool canReleaseCompiler = false; // glReleaseShaderCompiler exists (OpenGL 4.1, ES 2.0 or the extension)
 
     // The context has gone with everything made in it: nothing is left to delete.
     bool contextGone = false;
@@ -568,6 +571,7 @@ struct GlRenderer::Gl {
         if (program) return program;
         program = Program(gles, "mesh", shaders::kMeshVertex, shaders::kMeshFragment,
                           shaders::MeshDefines(variant));
+        linkedThisFrame = true;
         program.Use();
         program.Set("u_texture", 0);
         program.Set("u_shadowMap", 1);
@@ -625,6 +629,8 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(WindowSystem& window, const GlRen
     try {
         auto gl = std::make_unique<Gl>();
         gl->gles = window.IsGles();
+        gl->canReleaseCompiler =
+            gl->gles || epoxy_gl_version() >= 41 || epoxy_has_gl_extension("GL_ARB_ES2_compatibility");
         gl->shadowMapSize = std::clamp(options.shadowMapSize, 256, 4096);
         // The one most of a sunny scene is drawn with, so that a driver that cannot compile the
         // mesh shaders says so here; the others when first needed.
@@ -721,6 +727,16 @@ void GlRenderer::OnFrameStart(World& world) {
 
 void GlRenderer::OnFrameEnd(World& /*world*/) {
     if (_lost) return;
+    if (_gl->linkedThisFrame) {
+        _gl->linkedThisFrame = false;
+        // Mesa keeps the GLSL compiler's built-in functions, some 6 MB, until told they may go; the
+        // next program to link (rare after a scene's first frames) makes them again in a few
+        // milliseconds. What they held goes back to the system at once, not at the heap's whim.
+        if (_gl->canReleaseCompiler) glReleaseShaderCompiler();
+#ifdef __GLIBC__
+        malloc_trim(0);
+#endif
+    }
     if (_captureRequested) {
         _captureRequested = false;
         const WindowSize size = _window.DrawableSize();
@@ -776,6 +792,7 @@ std::size_t GlRenderer::DrawUiList(const UiDrawList& list) {
     if (!gl.ui && !gl.uiBroken) {
         try {
             gl.ui = Program(gl.gles, "UI", shaders::kUiVertex, shaders::kUiFragment);
+            gl.linkedThisFrame = true;
         } catch (const std::exception& e) {
             gl.uiBroken = true;
             log::Error(nullptr, "The UI cannot be drawn: {}", e.what());
