@@ -23,6 +23,10 @@ namespace rl {
 namespace {
 
 constexpr float kGravity = 9.81f; // metres per second squared, down the engine's -Y
+// Contact manifolds and pair algorithms Bullet keeps ready in pools: its default of 4096 of each
+// costs 4.4 MB made up front, for a game whose worlds have a few hundred touching pairs at most;
+// more than the pools hold are allocated one by one as they are needed.
+constexpr int kPooledPairs = 512;
 // Below this speed along the surface a contact holds by static friction, above it slides.
 constexpr float kSlidingSpeed = 0.05f;
 // Convex hulls of more points than this are reduced to about this many: the cost of a hull grows
@@ -400,13 +404,20 @@ Quat Slerp(const Quat& a, Quat b, float t) {
     return {blended.x(), blended.y(), blended.z(), blended.w()};
 }
 
+btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = kPooledPairs;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = kPooledPairs;
+    return info;
+}
+
 } // namespace
 
 // Bullet's world and what it is made of, in the order they must be made (and the reverse of the
 // order they must go).
 struct BulletPhysics::Simulation {
     CollisionMatrix matrix;
-    btDefaultCollisionConfiguration configuration;
+    btDefaultCollisionConfiguration configuration{PoolSizes()};
     FilteringDispatcher dispatcher{&configuration, matrix};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

@@ -8,6 +8,7 @@
 #include "engine/window/window_system.h"
 
 #include <epoxy/gl.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <array>
@@ -15,6 +16,7 @@
 #include <functional>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <new>
 #include <stdexcept>
 #include <unordered_map>
 #include <vector>
@@ -67,6 +69,10 @@ GLuint Link(bool gles, const char* name, std::string_view vertex, std::string_vi
     glAttachShader(program, vs);
     glAttachShader(program, fs);
     glLinkProgram(program);
+    // Detached, the shaders go with their compiled code: a program keeps only what it linked
+    // (about 0.4 MB a program on Mesa).
+    glDetachShader(program, vs);
+    glDetachShader(program, fs);
     glDeleteShader(vs);
     glDeleteShader(fs);
     GLint ok = GL_FALSE;
@@ -349,7 +355,8 @@ glm::mat4 LightViewProjection(const SunLight& sun, const CameraView& camera, int
 struct GlRenderer::Gl {
     bool gles = false;
     int shadowMapSize = 0;
-    std::array<Program, shaders::kMeshVariants> mesh; // by MeshVariant bits; empty where none
+    std::array<Program, shaders::kMeshVariants> mesh;      // by MeshVariant bits; empty until first drawn
+    std::array<bool, shaders::kMeshVariants> meshBroken{}; // did not link (said once)
     Program shadow, sky, billboard, ui;
     GLuint instanceBuffer = 0;
     GLuint uiBuffer = 0;
@@ -357,6 +364,7 @@ struct GlRenderer::Gl {
     GLuint uiWhite = 0;    // what a quad of plain colour samples
     bool uiBroken = false; // its program did not compile: said once, and no UI is drawn
     std::unordered_map<const ImageData*, std::pair<ObjectId, GpuUiTexture>> uiTextures;
+    std::vector<const UiQuad*> uiShown; // this frame's quads that change a pixel
     std::vector<UiVertex> uiVertices;
     GLuint billboardBuffer = 0;
     GLuint billboardVao = 0;
@@ -388,6 +396,8 @@ struct GlRenderer::Gl {
     std::vector<GpuMesh*> coarseMeshes; // and their coarse ones (the same for all but round primitives)
     std::size_t drawCalls = 0;
     std::size_t filledUploads = 0;
+    bool linkedThisFrame = false;    // a program was linked: the compiler may let go at the frame's end
+    bool canReleaseCompiler = false; // glReleaseShaderCompiler exists (OpenGL 4.1, ES 2.0 or the extension)
 
     // The context has gone with everything made in it: nothing is left to delete.
     bool contextGone = false;
@@ -553,6 +563,33 @@ struct GlRenderer::Gl {
         return gpu.id;
     }
 
+    // The mesh program of `variant`, linked when first asked for: a scene needs few of the
+    // variants, and on a software renderer each linked program holds most of a megabyte. Throws
+    // when it does not link.
+    Program& MeshProgram(unsigned variant) {
+        Program& program = mesh[variant];
+        if (program) return program;
+        program = Program(gles, "mesh", shaders::kMeshVertex, shaders::kMeshFragment,
+                          shaders::MeshDefines(variant));
+        linkedThisFrame = true;
+        program.Use();
+        program.Set("u_texture", 0);
+        program.Set("u_shadowMap", 1);
+        return program;
+    }
+    // The same while drawing: null for a variant that does not link, said once; its batches are
+    // left out.
+    Program* MeshProgram(unsigned variant, std::nothrow_t) {
+        if (meshBroken[variant]) return nullptr;
+        try {
+            return &MeshProgram(variant);
+        } catch (const std::exception& e) {
+            meshBroken[variant] = true;
+            log::Error(nullptr, "Some objects cannot be drawn: {}", e.what());
+            return nullptr;
+        }
+    }
+
     // Points the mesh's instance inputs at the batch's instances.
     void PointInstances(std::size_t first) const {
         const auto base = first * sizeof(DrawInstance);
@@ -592,17 +629,12 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(WindowSystem& window, const GlRen
     try {
         auto gl = std::make_unique<Gl>();
         gl->gles = window.IsGles();
+        gl->canReleaseCompiler =
+            gl->gles || epoxy_gl_version() >= 41 || epoxy_has_gl_extension("GL_ARB_ES2_compatibility");
         gl->shadowMapSize = std::clamp(options.shadowMapSize, 256, 4096);
-        for (unsigned variant = 0; variant < shaders::kMeshVariants; ++variant) {
-            const bool lightOnly = variant & (shaders::kSpecular | shaders::kShadowed);
-            if (lightOnly && !(variant & shaders::kLit)) continue;
-            Program& program = gl->mesh[variant];
-            program = Program(gl->gles, "mesh", shaders::kMeshVertex, shaders::kMeshFragment,
-                              shaders::MeshDefines(variant));
-            program.Use();
-            program.Set("u_texture", 0);
-            program.Set("u_shadowMap", 1);
-        }
+        // The one most of a sunny scene is drawn with, so that a driver that cannot compile the
+        // mesh shaders says so here; the others when first needed.
+        gl->MeshProgram(shaders::kLit | shaders::kShadowed);
         gl->shadow = Program(gl->gles, "shadow", shaders::kMeshVertex, shaders::kShadowFragment);
         gl->sky = Program(gl->gles, "sky", shaders::kSkyVertex, shaders::kSkyFragment);
         gl->billboard =
@@ -695,6 +727,16 @@ void GlRenderer::OnFrameStart(World& world) {
 
 void GlRenderer::OnFrameEnd(World& /*world*/) {
     if (_lost) return;
+    if (_gl->linkedThisFrame) {
+        _gl->linkedThisFrame = false;
+        // Mesa keeps the GLSL compiler's built-in functions, some 6 MB, until told they may go; the
+        // next program to link (rare after a scene's first frames) makes them again in a few
+        // milliseconds. What they held goes back to the system at once, not at the heap's whim.
+        if (_gl->canReleaseCompiler) glReleaseShaderCompiler();
+#ifdef __GLIBC__
+        malloc_trim(0);
+#endif
+    }
     if (_captureRequested) {
         _captureRequested = false;
         const WindowSize size = _window.DrawableSize();
@@ -750,6 +792,7 @@ std::size_t GlRenderer::DrawUiList(const UiDrawList& list) {
     if (!gl.ui && !gl.uiBroken) {
         try {
             gl.ui = Program(gl.gles, "UI", shaders::kUiVertex, shaders::kUiFragment);
+            gl.linkedThisFrame = true;
         } catch (const std::exception& e) {
             gl.uiBroken = true;
             log::Error(nullptr, "The UI cannot be drawn: {}", e.what());
@@ -760,10 +803,17 @@ std::size_t GlRenderer::DrawUiList(const UiDrawList& list) {
     if (drawable.width <= 0 || drawable.height <= 0 || !(list.screenWidth > 0.0f && list.screenHeight > 0.0f))
         return 0;
     std::size_t drawCalls = list.modelPasses.empty() ? 0 : DrawModelPasses(list);
+    // A quad at alpha 0 changes no pixel, yet a software renderer would shade every one it covers:
+    // a full-screen one (an invisible surface taking taps) costs as much as the 3D pass's ground.
+    gl.uiShown.clear();
+    for (const UiQuad& quad : list.quads)
+        if (quad.color.a > 0.0f) gl.uiShown.push_back(&quad);
+    if (gl.uiShown.empty()) return drawCalls;
     // Six corners a quad (two triangles), in the list's order: what is later is drawn over.
     gl.uiVertices.clear();
-    gl.uiVertices.reserve(list.quads.size() * 6);
-    for (const UiQuad& quad : list.quads) {
+    gl.uiVertices.reserve(gl.uiShown.size() * 6);
+    for (const UiQuad* shown : gl.uiShown) {
+        const UiQuad& quad = *shown;
         const glm::vec4 effects{quad.effects.greyscale, quad.effects.shineStrength,
                                 quad.effects.shinePosition, quad.effects.shineWidth};
         // A picture drawn here has its rows from the bottom, as GL draws them.
@@ -794,16 +844,17 @@ std::size_t GlRenderer::DrawUiList(const UiDrawList& list) {
     glBindVertexArray(gl.uiVao);
     // One draw a run of quads with the same texture, and either all in the world or none.
     const auto inWorld = [](const UiQuad& quad) { return quad.depths != glm::vec4(0.0f); };
-    for (std::size_t first = 0; first < list.quads.size();) {
+    const std::vector<const UiQuad*>& quads = gl.uiShown;
+    for (std::size_t first = 0; first < quads.size();) {
         std::size_t end = first + 1;
-        while (end < list.quads.size() && list.quads[end].texture == list.quads[first].texture &&
-               inWorld(list.quads[end]) == inWorld(list.quads[first]))
+        while (end < quads.size() && quads[end]->texture == quads[first]->texture &&
+               inWorld(*quads[end]) == inWorld(*quads[first]))
             ++end;
-        if (inWorld(list.quads[first]))
+        if (inWorld(*quads[first]))
             glEnable(GL_DEPTH_TEST);
         else
             glDisable(GL_DEPTH_TEST);
-        const UiTexture& texture = list.quads[first].texture;
+        const UiTexture& texture = quads[first]->texture;
         glBindTexture(GL_TEXTURE_2D,
                       texture.filled.IsNull()
                           ? gl.UiTextureFor(texture)
@@ -1017,7 +1068,9 @@ std::size_t GlRenderer::DrawScene(const FrameDrawList& frame, unsigned target, W
                                  (key.texture.Textured() ? shaders::kTextured : 0u) |
                                  (lit && key.smoothness > 0.0f ? shaders::kSpecular : 0u) |
                                  (lit && shadows ? shaders::kShadowed : 0u);
-        Program& program = gl.mesh[variant];
+        Program* const linked = gl.MeshProgram(variant, std::nothrow);
+        if (!linked) continue;
+        Program& program = *linked;
         program.Use();
         if (!prepared[variant]) {
             prepared[variant] = true;

@@ -5,12 +5,13 @@
 // A frame: the sun's shadow map (the casters within its shadow distance of the camera), then the
 // scene's batches (one instanced draw call each), the sky behind them, the billboards blended over
 // them, far ones first; at a render scale below 1 all of that into a smaller picture stretched over
-// the window. The UI pass draws over it, and the frame is shown at the frame's end. What cannot be
-// seen (outside the view or past the fog) is left out; a round primitive small on screen, and every
-// one in the shadow map, is drawn from its coarse mesh (a second draw call for its batch). Before
-// the UI's quads, each UI model view the pass shows has its object drawn the same way into a
-// texture of its own (a framebuffer with colour and depth, of the cell's size), transparent where
-// the sky would be; with none shown, nothing of this is done.
+// the window. The UI pass draws over it (but its quads at alpha 0, which would change no pixel), and
+// the frame is shown at the frame's end. What cannot be seen (outside the view or past the fog) is
+// left out; a round primitive small on screen, and every one in the shadow map, is drawn from its
+// coarse mesh (a second draw call for its batch). Before the UI's quads, each UI model view the
+// pass shows has its object drawn the same way into a texture of its own (a framebuffer with colour
+// and depth, of the cell's size), transparent where the sky would be; with none shown, nothing of
+// this is done.
 //
 // What the GPU holds is made on the main thread when first drawn: a mesh per primitive shape,
 // model mesh or created mesh, a texture per image or texture code fills; those of a model or image
@@ -45,8 +46,9 @@ struct GlRendererOptions {
 
 class GlRenderer final : public RenderSystem {
 public:
-    // Compiles the shaders in the window's current context; null, with `error` saying why, when it
-    // cannot. The window must outlive the renderer (registered before it, it is destroyed after).
+    // Compiles the shaders in the window's current context (of the mesh shader's variants only the
+    // sunlit one: the others when first drawn); null, with `error` saying why, when it cannot. The
+    // window must outlive the renderer (registered before it, it is destroyed after).
     static std::unique_ptr<GlRenderer> Create(WindowSystem& window, const GlRendererOptions& options,
                                               std::string& error);
     ~GlRenderer() override;

@@ -2,27 +2,23 @@
 // FFmpeg's objects held by unique_ptr, each freed by its own function. Only the .cpp files of
 // engine/video and the tools that write clips include this: no other header may carry FFmpeg.
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libswscale/swscale.h>
-}
+#include "engine/video/ffmpeg_library.h"
 
 #include <memory>
 
 namespace rl::ffmpeg {
 
 struct CodecFree {
-    void operator()(AVCodecContext* codec) const { avcodec_free_context(&codec); }
+    void operator()(AVCodecContext* codec) const { Functions().avcodec_free_context(&codec); }
 };
 struct FrameFree {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+    void operator()(AVFrame* frame) const { Functions().av_frame_free(&frame); }
 };
 struct PacketFree {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+    void operator()(AVPacket* packet) const { Functions().av_packet_free(&packet); }
 };
 struct ScaleFree {
-    void operator()(SwsContext* scale) const { sws_freeContext(scale); }
+    void operator()(SwsContext* scale) const { Functions().sws_freeContext(scale); }
 };
 
 using CodecPtr = std::unique_ptr<AVCodecContext, CodecFree>;

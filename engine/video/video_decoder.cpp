@@ -4,10 +4,6 @@
 #include "engine/core/log.h"
 #include "engine/video/ffmpeg_pointers.h"
 
-extern "C" {
-#include <libavutil/pixdesc.h>
-}
-
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
@@ -19,6 +15,10 @@ extern "C" {
 
 namespace rl {
 namespace {
+
+const ffmpeg::Library& Ff() {
+    return ffmpeg::Functions();
+}
 
 // The container a clip may come in: Matroska, and WebM, which is Matroska for VP8 and VP9. FFmpeg
 // reads many more, some of which (playlists, concat lists) open the files or addresses they name,
@@ -36,7 +36,7 @@ constexpr double kMinFrameSeconds = 1.0 / 1000.0;
 
 std::string FfmpegText(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
+    Ff().av_strerror(code, text, sizeof text);
     return text;
 }
 
@@ -52,10 +52,10 @@ std::string Seconds(double seconds) {
 
 // FFmpeg's own messages go to the engine's log, as debug lines: ours say what failed and where.
 void LogFfmpeg(void* context, int level, const char* format, va_list arguments) {
-    if (level > av_log_get_level()) return;
+    if (level > Ff().av_log_get_level()) return;
     char line[1024];
     int printPrefix = 1;
-    av_log_format_line2(context, level, format, arguments, line, sizeof line, &printPrefix);
+    Ff().av_log_format_line2(context, level, format, arguments, line, sizeof line, &printPrefix);
     std::string text(line);
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
         text.pop_back();
@@ -65,8 +65,8 @@ void LogFfmpeg(void* context, int level, const char* format, va_list arguments) 
 void RouteFfmpegLog() {
     static std::once_flag routed;
     std::call_once(routed, [] {
-        av_log_set_level(AV_LOG_WARNING);
-        av_log_set_callback(&LogFfmpeg);
+        Ff().av_log_set_level(AV_LOG_WARNING);
+        Ff().av_log_set_callback(&LogFfmpeg);
     });
 }
 
@@ -118,12 +118,12 @@ int RefuseToOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary
 
 struct IoFree {
     void operator()(AVIOContext* io) const {
-        av_freep(&io->buffer);
-        avio_context_free(&io);
+        Ff().av_freep(&io->buffer);
+        Ff().avio_context_free(&io);
     }
 };
 struct InputFree {
-    void operator()(AVFormatContext* format) const { avformat_close_input(&format); }
+    void operator()(AVFormatContext* format) const { Ff().avformat_close_input(&format); }
 };
 
 template <class T>
@@ -140,9 +140,9 @@ struct VideoDecoder::Stream {
     std::unique_ptr<AVIOContext, IoFree> io;
     std::unique_ptr<AVFormatContext, InputFree> format;
     ffmpeg::CodecPtr codec;
-    ffmpeg::PacketPtr packet{Made(av_packet_alloc())};
-    ffmpeg::FramePtr current{Made(av_frame_alloc())};
-    ffmpeg::FramePtr next{Made(av_frame_alloc())};
+    ffmpeg::PacketPtr packet{Made(Ff().av_packet_alloc())};
+    ffmpeg::FramePtr current{Made(Ff().av_frame_alloc())};
+    ffmpeg::FramePtr next{Made(Ff().av_frame_alloc())};
     ffmpeg::ScalePtr scale;
 
     int index = -1;
@@ -169,31 +169,32 @@ struct VideoDecoder::Stream {
     }
 
     void Open() {
-        auto* buffer = static_cast<uint8_t*>(Made(av_malloc(kReadChunk)));
-        io.reset(avio_alloc_context(buffer, kReadChunk, 0, &input, &MemoryInput::Read, nullptr,
-                                    &MemoryInput::Seek));
+        auto* buffer = static_cast<uint8_t*>(Made(Ff().av_malloc(kReadChunk)));
+        io.reset(Ff().avio_alloc_context(buffer, kReadChunk, 0, &input, &MemoryInput::Read, nullptr,
+                                         &MemoryInput::Seek));
         if (!io) {
-            av_free(buffer);
+            Ff().av_free(buffer);
             throw ImportError("out of memory opening the video");
         }
-        AVFormatContext* opening = Made(avformat_alloc_context());
+        AVFormatContext* opening = Made(Ff().avformat_alloc_context());
         opening->pb = io.get();
         opening->io_open = &RefuseToOpen;
-        opening->format_whitelist = av_strdup(kContainers);
+        opening->format_whitelist = Ff().av_strdup(kContainers);
         // Checksums the container has (Matroska's) are checked, and a mismatch is an error.
         opening->error_recognition |= AV_EF_CRCCHECK | AV_EF_EXPLODE;
         // On failure FFmpeg frees the context itself.
-        if (const int failed = avformat_open_input(&opening, nullptr, nullptr, nullptr); failed < 0)
+        if (const int failed = Ff().avformat_open_input(&opening, nullptr, nullptr, nullptr); failed < 0)
             Fail(kNotAClip, failed);
         format.reset(opening);
         FindStreamInfo();
 
         const AVCodec* decoder = nullptr;
-        index = av_find_best_stream(format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+        index = Ff().av_find_best_stream(format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
         if (index == AVERROR_STREAM_NOT_FOUND) throw ImportError("expected a video stream, found none");
         if (index < 0 || !decoder) {
             const AVCodecDescriptor* described =
-                index >= 0 ? avcodec_descriptor_get(format->streams[index]->codecpar->codec_id) : nullptr;
+                index >= 0 ? Ff().avcodec_descriptor_get(format->streams[index]->codecpar->codec_id)
+                           : nullptr;
             throw ImportError(std::string("its video is in a format that cannot be decoded here (") +
                               (described ? described->name : "unknown") + ")");
         }
@@ -209,13 +210,13 @@ struct VideoDecoder::Stream {
                               std::to_string(height));
         timeBase = stream->time_base;
         if (timeBase.num <= 0 || timeBase.den <= 0) throw ImportError("its video stream has no time base");
-        const AVRational rate = av_guess_frame_rate(format.get(), stream, nullptr);
+        const AVRational rate = Ff().av_guess_frame_rate(format.get(), stream, nullptr);
         if (rate.num > 0 && rate.den > 0)
             streamFrameSeconds = std::max(av_q2d(av_inv_q(rate)), kMinFrameSeconds);
         if (format->duration > 0) declaredDuration = double(format->duration) / AV_TIME_BASE;
 
-        codec.reset(Made(avcodec_alloc_context3(decoder)));
-        if (const int failed = avcodec_parameters_to_context(codec.get(), stream->codecpar); failed < 0)
+        codec.reset(Made(Ff().avcodec_alloc_context3(decoder)));
+        if (const int failed = Ff().avcodec_parameters_to_context(codec.get(), stream->codecpar); failed < 0)
             Fail("its video stream's settings cannot be read", failed);
         codec->pkt_timebase = timeBase;
         codec->max_pixels = kMaxPixels;
@@ -223,7 +224,7 @@ struct VideoDecoder::Stream {
         codec->thread_count = 1;
         // A damaged frame is an error, not a picture patched up from its neighbours.
         codec->err_recognition |= AV_EF_CRCCHECK | AV_EF_EXPLODE;
-        if (const int failed = avcodec_open2(codec.get(), decoder, nullptr); failed < 0)
+        if (const int failed = Ff().avcodec_open2(codec.get(), decoder, nullptr); failed < 0)
             Fail(std::string("its video (") + decoder->name + ") cannot be decoded", failed);
     }
 
@@ -232,12 +233,12 @@ struct VideoDecoder::Stream {
     void FindStreamInfo() {
         std::vector<AVDictionary*> options(format->nb_streams, nullptr);
         for (AVDictionary*& stream : options) {
-            av_dict_set_int(&stream, "max_pixels", kMaxPixels, 0);
-            av_dict_set_int(&stream, "threads", 1, 0);
+            Ff().av_dict_set_int(&stream, "max_pixels", kMaxPixels, 0);
+            Ff().av_dict_set_int(&stream, "threads", 1, 0);
         }
-        const int failed = avformat_find_stream_info(format.get(), options.data());
+        const int failed = Ff().avformat_find_stream_info(format.get(), options.data());
         for (AVDictionary*& stream : options)
-            av_dict_free(&stream);
+            Ff().av_dict_free(&stream);
         if (failed < 0) Fail("its streams cannot be read", failed);
     }
 
@@ -262,7 +263,7 @@ struct VideoDecoder::Stream {
         const double previousEnd = hasCurrent ? currentEnd : 0.0;
         hasNext = false;
         for (;;) {
-            const int received = avcodec_receive_frame(codec.get(), next.get());
+            const int received = Ff().avcodec_receive_frame(codec.get(), next.get());
             if (received == 0) break;
             if (received == AVERROR_EOF) {
                 CheckWhole(previousEnd);
@@ -286,19 +287,19 @@ struct VideoDecoder::Stream {
     // One packet of the video stream to the decoder, or the end of the stream.
     void Feed(double previousEnd) {
         for (;;) {
-            const int read = av_read_frame(format.get(), packet.get());
+            const int read = Ff().av_read_frame(format.get(), packet.get());
             if (read == AVERROR_EOF) {
                 draining = true;
-                avcodec_send_packet(codec.get(), nullptr);
+                Ff().avcodec_send_packet(codec.get(), nullptr);
                 return;
             }
             if (read < 0) Fail("the file is damaged after " + Seconds(previousEnd), read);
             if (packet->stream_index != index) {
-                av_packet_unref(packet.get());
+                Ff().av_packet_unref(packet.get());
                 continue;
             }
-            const int sent = avcodec_send_packet(codec.get(), packet.get());
-            av_packet_unref(packet.get());
+            const int sent = Ff().avcodec_send_packet(codec.get(), packet.get());
+            Ff().av_packet_unref(packet.get());
             if (sent < 0) Fail("the frame after " + Seconds(previousEnd) + " does not decode", sent);
             return;
         }
@@ -337,8 +338,8 @@ struct VideoDecoder::Stream {
 
     bool SeekToStart() {
         const int64_t start = firstTimestamp == AV_NOPTS_VALUE ? 0 : firstTimestamp;
-        if (av_seek_frame(format.get(), index, start, AVSEEK_FLAG_BACKWARD) < 0) return false;
-        avcodec_flush_buffers(codec.get());
+        if (Ff().av_seek_frame(format.get(), index, start, AVSEEK_FLAG_BACKWARD) < 0) return false;
+        Ff().avcodec_flush_buffers(codec.get());
         draining = false;
         hasCurrent = false;
         try {
@@ -354,16 +355,17 @@ struct VideoDecoder::Stream {
             throw ImportError("a picture of " + std::to_string(rgba.size()) + " bytes for a frame of " +
                               std::to_string(width) + "x" + std::to_string(height));
         const auto pixels = AVPixelFormat(current->format);
-        scale.reset(sws_getCachedContext(scale.release(), width, height, pixels, width, height,
-                                         AV_PIX_FMT_RGBA, SWS_POINT | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT,
-                                         nullptr, nullptr, nullptr));
+        scale.reset(Ff().sws_getCachedContext(
+            scale.release(), width, height, pixels, width, height, AV_PIX_FMT_RGBA,
+            SWS_POINT | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr, nullptr, nullptr));
         if (!scale) {
-            const char* name = av_get_pix_fmt_name(pixels);
+            const char* name = Ff().av_get_pix_fmt_name(pixels);
             throw ImportError(std::string("its pixels (") + (name ? name : "unknown") + ") cannot be shown");
         }
         uint8_t* planes[4] = {rgba.data(), nullptr, nullptr, nullptr};
         const int strides[4] = {width * 4, 0, 0, 0};
-        if (sws_scale(scale.get(), current->data, current->linesize, 0, height, planes, strides) != height)
+        if (Ff().sws_scale(scale.get(), current->data, current->linesize, 0, height, planes, strides) !=
+            height)
             throw ImportError("the frame at " + Seconds(currentTime) + " cannot be converted");
     }
 };

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 #include <glm/gtc/quaternion.hpp>
 
 namespace rl::test {
@@ -52,6 +53,21 @@ TEST_F(RigidbodyTest, BodiesFallAndRestOnTheFloorWithTheirObjectsFollowing) {
     EXPECT_NEAR(cart.Child(0).Position().y, 0.25f, 0.02f) << "level: the child box did not sink";
     EXPECT_NEAR(cart.GetComponent<Rigidbody>()->CenterOfMass().x, 0.5f, 1e-5f)
         << "the middle of the two boxes";
+}
+
+TEST_F(RigidbodyTest, MoreBodiesTouchingThanBulletsPoolsHoldAllRestOnTheFloor) {
+    // 600 crates on the floor make 600 touching pairs, more than the 512 kept ready: the rest must
+    // be made as they come, not dropped (a crate falling through the floor).
+    Floor();
+    std::vector<GameObject*> crates;
+    for (int i = 0; i < 600; ++i)
+        crates.push_back(
+            &Crate("crate", {-15.0f + 1.25f * float(i % 25), 0.55f, -15.0f + 1.25f * float(i / 25)}));
+    Frames(30);
+    int resting = 0;
+    for (const GameObject* crate : crates)
+        resting += std::abs(crate->Position().y - 0.5f) < 0.02f ? 1 : 0;
+    EXPECT_EQ(resting, 600);
 }
 
 TEST_F(RigidbodyTest, EachShapeRestsOnItsLowestPointAtItsObjectsScale) {

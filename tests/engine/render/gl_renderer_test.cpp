@@ -251,6 +251,19 @@ TEST_P(GlRendererTest, TexturedUnlitAndGlowingMaterialsLookAsTheySay) {
     EXPECT_GT(right.b, right.r + 0.3f) << "its own blue light: " << Describe(right);
 }
 
+TEST_P(GlRendererTest, AMaterialFirstShownAfterTheCompilerLetGoStillLooksAsItSays) {
+    // The first frame links what the stage needs; the compiler lets go at its end, and the unlit
+    // sign's program is linked afterwards.
+    BuildStage();
+    Capture();
+    Material& sign = NewMaterial("sign", {0.95f, 0.1f, 0.1f, 1});
+    sign.shader = MaterialShader::Unlit;
+    Add("Sign", {0, 0.5f, 0}, {PrimitiveKind::Box, {1, 1, 1}}, sign);
+    const Rgb middle = At(Capture(), {0, 0.5f, -0.5f});
+    EXPECT_NEAR(middle.r, 0.95f, 0.02f) << Describe(middle);
+    EXPECT_NEAR(middle.g, 0.1f, 0.02f) << Describe(middle);
+}
+
 TEST_P(GlRendererTest, BillboardsFaceTheCameraInTheirShapes) {
     BuildStage();
     const Billboard bar{{-2.0f, 3.0f, 0}, 4.0f, 0.4f, 0.0f, {0.1f, 0.9f, 0.1f, 1}, BillboardShape::Rectangle};

@@ -124,6 +124,35 @@ TEST_P(UiGlTest, ImagesAnchoredAtTheCornersAreDrawnThereOverTheScene) {
     EXPECT_EQ(renderer->UiDrawCallsLastFrame(), 3u) << "plain, the sprite, plain again";
 }
 
+TEST_P(UiGlTest, AQuadAtAlphaZeroIsLeftOutAndTheRunsAroundItJoin) {
+    GameObject& canvas = world.CreateHierarchy(*world.ActiveScene(), "Canvas", [](GameObject& object) {
+        object.AddComponent<ui::RectTransform>();
+        object.AddComponent<ui::Canvas>([](ui::Canvas& c) { c.SetReferenceResolution({480, 270}); });
+    });
+    rl::Image& sprite = world.CreateAsset<rl::Image>("ui/blue.png");
+    ImportAccess::SetData(sprite, std::make_shared<const ImageData>(ImageData{1, 1, {0, 0, 255, 255}}));
+    Corner(canvas, {0, 0}, {60, 40}, {1, 0, 0, 1});
+    // Over the whole screen, as a surface that only takes taps is: it must change no pixel.
+    Corner(canvas, {0, 0}, {480, 270}, {1, 1, 1, 0}).SetSprite(RefTo(sprite));
+    Corner(canvas, {1, 1}, {60, 40}, {0, 1, 0, 1});
+    // Faint, but not invisible: drawn.
+    Corner(canvas, {1, 0}, {60, 40}, {1, 1, 1, 0.25f}).SetSprite(RefTo(sprite));
+
+    renderer->RequestCapture();
+    world.Step(1.0 / 60.0);
+    ASSERT_TRUE(renderer->CapturedFrame().has_value());
+    const ImageData& shot = *renderer->CapturedFrame();
+    EXPECT_EQ(Pixel(shot, 30, 250), (std::array<int, 3>{255, 0, 0}));
+    EXPECT_EQ(Pixel(shot, 450, 20), (std::array<int, 3>{0, 255, 0}));
+    // A quarter of the sprite's blue over the scene beside it (the same row: the same sky).
+    const std::array<int, 3> beside = Pixel(shot, 400, 250);
+    const std::array<int, 3> faint = Pixel(shot, 450, 250);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(faint[c], 0.75 * beside[c] + (c == 2 ? 0.25 * 255 : 0.0), 3) << "channel " << c;
+    EXPECT_EQ(renderer->UiDrawCallsLastFrame(), 2u)
+        << "the two plain quads in one run, with nothing of the transparent sprite between them";
+}
+
 INSTANTIATE_TEST_SUITE_P(Contexts, UiGlTest,
                          ::testing::Values(Config{"OpenGL33", false}, Config{"OpenGLES30", true}),
                          [](const ::testing::TestParamInfo<Config>& param) {
