@@ -36,8 +36,8 @@ namespace rl {
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
-// Level 01 in the level sequence: the test track comes first.
-constexpr int kLevelIndex = 1;
+// Level 01, the first of the level sequence, on four slots.
+constexpr int kLevelIndex = 0;
 const AssetReference kLevelTemplate{"templates/levels/level_01.json"};
 const AssetReference kNextLevelTemplate{"templates/levels/level_02.json"};
 constexpr int kSlots = 4;
