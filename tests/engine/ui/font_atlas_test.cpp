@@ -89,6 +89,8 @@ TEST(FontAtlasTest, TheCacheBakesOncePerFontAndHeightAndDropsWhatNoOneAsksFor) {
     const FontAtlas& first = cache.Get(font, 20);
     EXPECT_EQ(&cache.Get(font, 20), &first);
     EXPECT_NE(&cache.Get(font, 21), &first);
+    const uint64_t dropped = cache.Get(font, 21).revision;
+    EXPECT_NE(dropped, first.revision);
     EXPECT_EQ(cache.Size(), 2u);
     EXPECT_THROW(cache.Get(font, 0), ArgumentOutOfRangeError);
     EXPECT_EQ(cache.Size(), 2u);
@@ -100,6 +102,8 @@ TEST(FontAtlasTest, TheCacheBakesOncePerFontAndHeightAndDropsWhatNoOneAsksFor) {
         cache.DropUnused(3);
         EXPECT_EQ(cache.Size(), round < 3 ? 2u : 1u) << round;
     }
+    EXPECT_NE(cache.Get(font, 21).revision, dropped)
+        << "baked again, perhaps where the dropped one was: a renderer must upload it anew";
     const std::weak_ptr<const FontData> gone = font;
     font.reset();
     cache.DropUnused(100);
