@@ -224,12 +224,33 @@ uint64_t KeyOf(TextureHandle texture) {
 }
 
 // A UI picture: drawn at about its size, never repeated, so no mipmaps and its edges clamped.
-GLuint UploadUiTexture(const ImageData& image, GLuint texture = 0) {
-    texture = UploadPixels(image, texture);
+void SampleAsUiPicture() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+GLuint UploadUiTexture(const ImageData& image, GLuint texture = 0) {
+    texture = UploadPixels(image, texture);
+    SampleAsUiPicture();
+    return texture;
+}
+
+// A coverage image as white with the coverage as alpha, as a UI picture of four channels would be,
+// so that the UI program samples both alike; its pixels go with the upload.
+GLuint UploadUiCoverage(CoverageImage& image, GLuint texture = 0) {
+    if (!texture) glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // Pixels already taken (by another renderer of the same atlas) leave it blank, never read past.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, image.width, image.height, 0, GL_RED, GL_UNSIGNED_BYTE,
+                 image.pixels.empty() ? nullptr : image.pixels.data());
+    image.pixels = {};
+    for (const GLenum channel : {GL_TEXTURE_SWIZZLE_R, GL_TEXTURE_SWIZZLE_G, GL_TEXTURE_SWIZZLE_B})
+        glTexParameteri(GL_TEXTURE_2D, channel, GL_ONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+    SampleAsUiPicture();
     return texture;
 }
 
@@ -363,7 +384,8 @@ struct GlRenderer::Gl {
     GLuint uiVao = 0;
     GLuint uiWhite = 0;    // what a quad of plain colour samples
     bool uiBroken = false; // its program did not compile: said once, and no UI is drawn
-    std::unordered_map<const ImageData*, std::pair<ObjectId, GpuUiTexture>> uiTextures;
+    // By the ImageData or CoverageImage they were made of.
+    std::unordered_map<const void*, std::pair<ObjectId, GpuUiTexture>> uiTextures;
     std::vector<const UiQuad*> uiShown; // this frame's quads that change a pixel
     std::vector<UiVertex> uiVertices;
     GLuint billboardBuffer = 0;
@@ -516,12 +538,14 @@ struct GlRenderer::Gl {
             const auto found = modelTargets.find(KeyOf(source.rendered));
             return found != modelTargets.end() && found->second.color ? found->second.color : uiClear;
         }
-        if (!source.image) return uiWhite;
-        auto& [owner, gpu] = uiTextures[source.image];
+        if (!source.image && !source.coverage) return uiWhite;
+        auto& [owner, gpu] =
+            uiTextures[source.coverage ? static_cast<const void*>(source.coverage) : source.image];
         if (gpu.texture && owner == source.owner && gpu.revision == source.revision) return gpu.texture;
         owner = source.owner;
         gpu.revision = source.revision;
-        gpu.texture = UploadUiTexture(*source.image, gpu.texture);
+        gpu.texture = source.coverage ? UploadUiCoverage(*source.coverage, gpu.texture)
+                                      : UploadUiTexture(*source.image, gpu.texture);
         return gpu.texture;
     }
 

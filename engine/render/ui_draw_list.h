@@ -17,21 +17,32 @@
 
 namespace rl {
 
-// The picture a quad samples: an image, a texture code fills (`filled`, platform/render.h: a
-// video's picture, which the renderer takes at the version it has), or the picture a model pass of
-// the list draws into (`rendered`); none when all are null (the quad is its colour only). A texture
-// that changes while its owner lives (a font's glyph atlas that grows) raises `revision`, so that a
-// renderer uploads it again; one whose owner has gone is dropped by the renderer.
+// A picture of one channel, a byte a pixel, rows from the top: a font atlas's glyph coverage. A GPU
+// renderer draws it as white with the coverage as alpha, so that a quad's colour tints it, and
+// takes the pixels as it uploads them: a baked atlas never changes and nothing else reads them.
+struct CoverageImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> pixels;
+};
+
+// The picture a quad samples: an image, a coverage image, a texture code fills (`filled`, platform/render.h:
+// a video's picture, which the renderer takes at the version it has), or the picture a model pass of the list
+// draws into (`rendered`); none when all are null (the quad is its colour only). A texture that changes while
+// its owner lives raises `revision`, so that a renderer uploads it again (a font's atlas baked anew may sit
+// where a dropped one was, so each has a revision of its own); one whose owner has gone is dropped by the
+// renderer.
 struct UiTexture {
     ObjectId owner;
     const ImageData* image = nullptr;
     uint64_t revision = 0;
     TextureHandle filled;
     TextureHandle rendered;
+    CoverageImage* coverage = nullptr;
 
     friend bool operator==(const UiTexture& a, const UiTexture& b) {
-        return a.owner == b.owner && a.image == b.image && a.revision == b.revision && a.filled == b.filled &&
-               a.rendered == b.rendered;
+        return a.owner == b.owner && a.image == b.image && a.coverage == b.coverage &&
+               a.revision == b.revision && a.filled == b.filled && a.rendered == b.rendered;
     }
 };
 

@@ -119,20 +119,16 @@ FontAtlas BakeFontAtlas(const FontData& font, int pixelHeight, std::u32string_vi
         order.push_back(&glyph);
     atlas.width = AtlasWidth(baked);
     atlas.height = Pack(order, atlas.width);
-    atlas.image.width = atlas.width;
-    atlas.image.height = atlas.height;
-    atlas.image.rgba.resize(std::size_t(atlas.width) * std::size_t(atlas.height) * 4);
-    for (std::size_t i = 0; i < atlas.image.rgba.size(); i += 4)
-        atlas.image.rgba[i] = atlas.image.rgba[i + 1] = atlas.image.rgba[i + 2] = 255;
+    static uint64_t bakes = 0;
+    atlas.revision = ++bakes;
+    atlas.coverage = std::make_unique<CoverageImage>(
+        CoverageImage{atlas.width, atlas.height,
+                      std::vector<uint8_t>(std::size_t(atlas.width) * std::size_t(atlas.height))});
     for (const Baked& glyph : baked) {
         for (int row = 0; row < glyph.bitmap.height; ++row)
-            for (int column = 0; column < glyph.bitmap.width; ++column)
-                atlas.image.rgba[(std::size_t(glyph.at.y + row) * std::size_t(atlas.width) +
-                                  std::size_t(glyph.at.x + column)) *
-                                     4 +
-                                 3] =
-                    glyph.bitmap
-                        .coverage[std::size_t(row) * std::size_t(glyph.bitmap.width) + std::size_t(column)];
+            std::copy_n(
+                glyph.bitmap.coverage.begin() + std::ptrdiff_t(row) * glyph.bitmap.width, glyph.bitmap.width,
+                atlas.coverage->pixels.begin() + std::ptrdiff_t(glyph.at.y + row) * atlas.width + glyph.at.x);
         const AtlasGlyph placed = PlacedGlyph(glyph, atlas);
         if (glyph.codepoint == kReplacementCharacter) atlas.missing = placed;
         if (glyph.codepoint != kReplacementCharacter || hasReplacement)

@@ -2,10 +2,10 @@
 // A font baked at one pixel height into one picture: every glyph of a character set packed side by
 // side, with its metrics and the kerning between them. Plain data, made once per font and height
 // (FontAtlasCache) and then only read: text layout finds its glyphs here, the renderer uploads the
-// picture once.
+// picture once and takes its pixels.
 
 #include "engine/assets/import/font_import.h"
-#include "engine/assets/import/image_import.h"
+#include "engine/render/ui_draw_list.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -39,8 +39,11 @@ struct FontAtlas {
     FontMetrics metrics;
     int width = 0;
     int height = 0;
-    // White, each pixel's alpha the glyphs' coverage there, so that a quad's colour tints it.
-    ImageData image;
+    // The glyphs' coverage, drawn as white with it as alpha. Gone (empty) once a GPU renderer has
+    // drawn the atlas: the GPU keeps the only copy.
+    std::unique_ptr<CoverageImage> coverage;
+    // Another for every atlas baked, so that a renderer never takes one for another.
+    uint64_t revision = 0;
     std::unordered_map<char32_t, AtlasGlyph> glyphs;
     // What a character the atlas lacks is drawn as: U+FFFD when the font has it, else its
     // missing-glyph box.

@@ -63,7 +63,7 @@ void Text::Populate(GraphicPainter& painter) const {
     // the same, so the layout still holds.
     if (_laidOut.layout.quads.empty()) return;
     const FontAtlas& atlas = atlases->Cache().Get(data, _laidOut.layout.size);
-    const UiTexture glyphs{font->Id(), &atlas.image, 0, {}, {}};
+    const UiTexture glyphs{font->Id(), nullptr, atlas.revision, {}, {}, atlas.coverage.get()};
     const UiTexture sprites = sheet ? UiTexture{sheet->Id(), &sheet->Data(), 0, {}, {}} : UiTexture{};
     for (const TextQuad& quad : _laidOut.layout.quads) {
         // From the layout's pixels (top left, y down) to the element's frame (canvas units, y up).

@@ -39,9 +39,10 @@ TEST(FontAtlasTest, EveryGlyphsPixelsSitWhereItsCoordinatesSayWithoutOverlap) {
         SCOPED_TRACE(pixelHeight);
         const FontAtlas atlas = BakeFontAtlas(GameFont(), pixelHeight);
         EXPECT_EQ(atlas.pixelHeight, pixelHeight);
-        ASSERT_EQ(atlas.image.width, atlas.width);
-        ASSERT_EQ(atlas.image.height, atlas.height);
+        ASSERT_EQ(atlas.coverage->width, atlas.width);
+        ASSERT_EQ(atlas.coverage->height, atlas.height);
         std::vector<int> owners(std::size_t(atlas.width) * std::size_t(atlas.height), 0);
+        ASSERT_EQ(atlas.coverage->pixels.size(), owners.size()) << "a byte a pixel";
         for (char32_t c : DefaultAtlasCharacters()) {
             ASSERT_TRUE(atlas.glyphs.contains(c)) << "U+" << std::hex << unsigned(c);
             const AtlasGlyph& glyph = atlas.glyphs.at(c);
@@ -55,12 +56,14 @@ TEST(FontAtlasTest, EveryGlyphsPixelsSitWhereItsCoordinatesSayWithoutOverlap) {
                 for (int x = 0; x < bitmap.width; ++x) {
                     const std::size_t i =
                         std::size_t(at.y + y) * std::size_t(atlas.width) + std::size_t(at.x + x);
-                    const auto pixel = atlas.image.PixelAt(at.x + x, at.y + y);
-                    ASSERT_EQ(pixel[3], bitmap.coverage[std::size_t(y * bitmap.width + x)]);
-                    ASSERT_EQ(pixel[0] & pixel[1] & pixel[2], 255) << "white, tinted by the text's colour";
+                    ASSERT_EQ(atlas.coverage->pixels[i], bitmap.coverage[std::size_t(y * bitmap.width + x)]);
                     ASSERT_EQ(owners[i]++, 0) << "two glyphs share a pixel";
                 }
         }
+        for (std::size_t i = 0; i < owners.size(); ++i)
+            if (owners[i] == 0) {
+                ASSERT_EQ(atlas.coverage->pixels[i], 0) << "no ink between glyphs, pixel " << i;
+            }
     }
 }
 
@@ -86,6 +89,8 @@ TEST(FontAtlasTest, TheCacheBakesOncePerFontAndHeightAndDropsWhatNoOneAsksFor) {
     const FontAtlas& first = cache.Get(font, 20);
     EXPECT_EQ(&cache.Get(font, 20), &first);
     EXPECT_NE(&cache.Get(font, 21), &first);
+    const uint64_t dropped = cache.Get(font, 21).revision;
+    EXPECT_NE(dropped, first.revision);
     EXPECT_EQ(cache.Size(), 2u);
     EXPECT_THROW(cache.Get(font, 0), ArgumentOutOfRangeError);
     EXPECT_EQ(cache.Size(), 2u);
@@ -97,6 +102,8 @@ TEST(FontAtlasTest, TheCacheBakesOncePerFontAndHeightAndDropsWhatNoOneAsksFor) {
         cache.DropUnused(3);
         EXPECT_EQ(cache.Size(), round < 3 ? 2u : 1u) << round;
     }
+    EXPECT_NE(cache.Get(font, 21).revision, dropped)
+        << "baked again, perhaps where the dropped one was: a renderer must upload it anew";
     const std::weak_ptr<const FontData> gone = font;
     font.reset();
     cache.DropUnused(100);

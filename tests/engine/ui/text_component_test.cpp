@@ -83,7 +83,7 @@ TEST_F(TextTest, GlyphsComeFromTheFontsAtlasInsideTheRectangle) {
     ASSERT_EQ(quads.size(), 5u);
     for (const UiQuad& quad : quads) {
         EXPECT_EQ(quad.texture.owner, font.Id());
-        EXPECT_EQ(quad.texture.image, &Atlas(32).image) << "one atlas for the font at 32 px";
+        EXPECT_EQ(quad.texture.coverage, Atlas(32).coverage.get()) << "one atlas for the font at 32 px";
         EXPECT_EQ(quad.color, glm::vec4(0.2f, 0.4f, 0.6f, 1));
         ASSERT_GT(quad.corners[0].y, quad.corners[2].y) << "from the bottom left corner to the top right";
         EXPECT_GT(quad.uvs[0].y, quad.uvs[2].y) << "the glyph's bottom at the bottom, not upside down";
@@ -157,14 +157,14 @@ TEST_F(TextTest, InlineSpritesDrawFromTheSheetAndTheRestFromTheAtlas) {
     text.SetSpriteSheet(RefTo(sheet), 2, 2);
     const std::vector<UiQuad>& quads = Drawn();
     ASSERT_EQ(quads.size(), 3u);
-    EXPECT_EQ(quads[0].texture.image, &Atlas(32).image);
+    EXPECT_EQ(quads[0].texture.coverage, Atlas(32).coverage.get());
     EXPECT_EQ(quads[1].texture.image, &sheet.Data());
     EXPECT_EQ(quads[1].texture.owner, sheet.Id());
     EXPECT_EQ(quads[1].uvs[0], glm::vec2(0.5f, 1.0f)) << "sprite 3, the sheet's bottom right quarter";
     EXPECT_EQ(quads[1].uvs[2], glm::vec2(1.0f, 0.5f));
     const FontMetrics metrics = Atlas(32).metrics;
     EXPECT_FLOAT_EQ(quads[1].corners[0].y - quads[1].corners[2].y, metrics.ascent - metrics.descent);
-    EXPECT_EQ(quads[2].texture.image, &Atlas(32).image);
+    EXPECT_EQ(quads[2].texture.coverage, Atlas(32).coverage.get());
 }
 
 TEST_F(TextTest, AtlasesGoWhenNoTextDrawsWithThemOrTheirFontsAssetGoes) {
@@ -180,7 +180,7 @@ TEST_F(TextTest, AtlasesGoWhenNoTextDrawsWithThemOrTheirFontsAssetGoes) {
     ASSERT_EQ(after.size(), before.size());
     for (std::size_t i = 0; i < after.size(); ++i) {
         EXPECT_EQ(after[i].uvs, before[i].uvs) << "baked again, the same";
-        EXPECT_EQ(after[i].texture.image, &Atlas(32).image);
+        EXPECT_EQ(after[i].texture.coverage, Atlas(32).coverage.get());
     }
     EXPECT_EQ(atlases.Cache().Size(), 1u);
     world.DestroyAsset(font);

@@ -5,7 +5,7 @@
 #include "engine/scene/world.h"
 #include "engine/storage/memory_key_value_store.h"
 #include "engine/ui/canvas.h"
-#include "engine/ui/font_atlas.h"
+#include "engine/ui/font_atlases.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -57,6 +57,11 @@ TEST_F(TextGlTest, WhiteTextOverADarkPanelIsDrawnWhereItsLayoutSays) {
             },
             &canvas);
     });
+    // The second frame draws from the texture the first uploaded: the atlas's own pixels are gone.
+    world.Step(1.0 / 60.0);
+    const ui::FontAtlas& atlas =
+        world.FindSystem<ui::FontAtlases>()->Cache().Get(font.SharedData(), text->LastLayout().size);
+    EXPECT_TRUE(atlas.coverage->pixels.empty()) << "the GPU holds the only copy";
     renderer->RequestCapture();
     world.Step(1.0 / 60.0);
     ASSERT_TRUE(renderer->CapturedFrame());
