@@ -152,7 +152,7 @@ std::shared_ptr<const FontData> LoadFontFile(const std::filesystem::path& conten
     try {
         if (std::string problem = ContentPathProblem(contentRoot, path); !problem.empty())
             throw ImportError(problem);
-        return std::make_shared<const FontData>(ReadImportedFile(contentRoot, path));
+        return SharedFontData(ReadImportedFile(contentRoot, path));
     } catch (const ImportError& error) {
         throw ImportError(path + ": " + error.what());
     }

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <mutex>
 #include <string>
 
 namespace rl {
@@ -408,6 +409,24 @@ FontData::FontData(std::vector<uint8_t> file)
 }
 
 FontData::~FontData() = default;
+
+std::shared_ptr<const FontData> SharedFontData(std::vector<uint8_t> file) {
+    static std::mutex mutex;
+    static std::vector<std::weak_ptr<const FontData>> alive;
+    {
+        const std::lock_guard lock(mutex);
+        std::erase_if(alive, [](const auto& font) { return font.expired(); });
+        for (const auto& weak : alive)
+            if (std::shared_ptr<const FontData> font = weak.lock();
+                font && std::ranges::equal(font->File(), file))
+                return font;
+    }
+    // Checked outside the lock: a font made twice at once is only work done twice.
+    auto font = std::make_shared<const FontData>(std::move(file));
+    const std::lock_guard lock(mutex);
+    alive.push_back(font);
+    return font;
+}
 
 int FontData::GlyphIndex(char32_t codepoint) const {
     if (codepoint > 0x10FFFF) return 0;

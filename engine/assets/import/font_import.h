@@ -68,11 +68,19 @@ public:
     // The horizontal pairs of the kern table, sorted by left then right glyph; none without one.
     const std::vector<KerningPair>& KerningPairs() const { return _kerning; }
 
+    // The file's bytes, as read.
+    std::span<const uint8_t> File() const { return _file; }
+
 private:
     std::vector<uint8_t> _file; // what _info points into
     std::unique_ptr<stbtt_fontinfo> _info;
     int _glyphCount = 0;
     std::vector<KerningPair> _kerning;
 };
+
+// A font for these bytes: one still alive that was made from the same bytes, or a new one. A scene
+// loaded again (each level reloads the game scene) then finds its fonts checked already, and the
+// atlases baked for them still in the cache. Safe to call from the loader worker.
+std::shared_ptr<const FontData> SharedFontData(std::vector<uint8_t> file);
 
 } // namespace rl

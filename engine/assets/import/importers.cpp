@@ -65,7 +65,7 @@ std::shared_ptr<const void> OpenMusicFile(const std::filesystem::path& root, con
 }
 
 std::shared_ptr<const void> DecodeFontFile(const std::filesystem::path& root, const std::string& path) {
-    return std::make_shared<const FontData>(ReadImportedFile(root, path));
+    return SharedFontData(ReadImportedFile(root, path));
 }
 
 // A sound checked as music is: every packet decoded, a chunk at a time, whatever its length.

@@ -6,6 +6,7 @@
 #include "engine/core/errors.h"
 #include "engine/ui/font_atlas.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/unshared_font.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -84,7 +85,7 @@ TEST(FontAtlasTest, MissingCharactersDrawAsTheReplacementAndKerningComesFromTheF
 }
 
 TEST(FontAtlasTest, TheCacheBakesOncePerFontAndHeightAndDropsWhatNoOneAsksFor) {
-    std::shared_ptr<const FontData> font = LoadFontFile(kContent, kFont);
+    std::shared_ptr<const FontData> font = UnsharedGameFont();
     FontAtlasCache cache;
     const FontAtlas& first = cache.Get(font, 20);
     EXPECT_EQ(&cache.Get(font, 20), &first);
@@ -109,6 +110,30 @@ TEST(FontAtlasTest, TheCacheBakesOncePerFontAndHeightAndDropsWhatNoOneAsksFor) {
     cache.DropUnused(100);
     EXPECT_EQ(cache.Size(), 0u) << "its font's asset went";
     EXPECT_TRUE(gone.expired());
+}
+
+// Each level loads the game scene again: its fonts, made from the same bytes while the old scene's
+// are still alive, are those fonts, and their atlases are not baked again.
+TEST(FontAtlasTest, AFontMadeFromTheSameBytesWhileOneLivesIsThatFont) {
+    std::vector<uint8_t> bytes = FontBytes();
+    bytes.push_back(7); // bytes no other test holds a font of
+    std::shared_ptr<const FontData> first = SharedFontData(bytes);
+    FontAtlasCache cache;
+    const FontAtlas& atlas = cache.Get(first, 20);
+    std::shared_ptr<const FontData> again = SharedFontData(bytes);
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(&cache.Get(again, 20), &atlas);
+
+    std::vector<uint8_t> other = bytes;
+    other.back() = 8;
+    EXPECT_NE(SharedFontData(other), first) << "other bytes, another font";
+
+    const std::weak_ptr<const FontData> gone = first;
+    first.reset();
+    again.reset();
+    cache.DropUnused(100);
+    EXPECT_TRUE(gone.expired());
+    EXPECT_NE(SharedFontData(bytes).get(), nullptr) << "made anew once the last one went";
 }
 
 TEST(FontAtlasTest, AFontThatCannotBeReadIsAnErrorNamingItsFile) {

@@ -11,6 +11,7 @@
 #include "tests/engine/ui/ui_world.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_content.h"
+#include "tests/support/unshared_font.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -48,7 +49,7 @@ class TextTest : public UiWorldTest {
 protected:
     TextTest() {
         SetScreen(1280, 720);
-        ImportAccess::SetData(font, LoadFontFile(kContent, kFontPath));
+        ImportAccess::SetData(font, UnsharedGameFont());
     }
 
     ui::Text& MakeText(const std::string& text, float size = 32.0f) {
