@@ -120,9 +120,12 @@ CarSwitch* PlayerSlot(World& world) {
 }
 
 TEST(AutoplayPolicyTest, TheBotTakesEachStretchOfTheTestTrackWithItsType) {
-    // The test track is the first level, with a minute to reach its finish.
+    // The test track is the only level, with a minute to reach its finish.
     TempContent content;
     content.CopyFrom(RIDGELINE_CONTENT_DIR);
+    content.Write("assets/level_sequence.json",
+                  R"({"asset": "LevelSequence", "fields": )"
+                  R"({"_levelTemplates": ["templates/tracks/test_track.json"]}})");
     content.Replace("templates/tracks/test_track.json", "\"_tracksCount\": 1",
                     "\"_tracksCount\": 1, \"_timeLimit\": 60");
     // A player on the first level owns the truck alone: here every type is earned from the start.
