@@ -260,6 +260,30 @@ TEST_F(AutoplayRunTest, ALevelBeyondTheSequenceExits2AndAGivenDataFolderKeepsThe
     EXPECT_THAT(logged, HasSubstr("Autoplay: level 2 won"));
 }
 
+TEST_F(AutoplayRunTest, AfterEachWinTheBotGoesOnToTheNextLevelWhileTypesAreEarnedOnTheWay) {
+    // Three won levels in a row, the big wheels earned by passing the first: the victory banner,
+    // the pass, the claim at the next start and the bot's own move all meet at each reload.
+    content.Write(
+        "assets/level_sequence.json",
+        R"({"asset": "LevelSequence", "fields": {"_levelTemplates": )"
+        R"(["templates/levels/flat.json", "templates/levels/flat.json", "templates/levels/flat.json"]}})");
+    content.Replace("assets/vehicles/big_wheels.json", "\"UnlockingLevelIndex\": 1}",
+                    "\"UnlockingLevelIndex\": 0}");
+    const std::filesystem::path data = dir.Path() / "data";
+    const ProgramRun run = Run({"--levels", "all", "--data-dir", data.string()});
+    EXPECT_EQ(run.code, 0) << run.err;
+    std::istringstream lines(run.out);
+    std::string line;
+    std::getline(lines, line);
+    for (const char* row : {"1      won  ", "2      won  ", "3      won  "}) {
+        ASSERT_TRUE(std::getline(lines, line)) << run.out << run.err;
+        EXPECT_THAT(line, ::testing::StartsWith(row));
+    }
+    std::ifstream logFile(data / "ridgeline.log");
+    const std::string logged((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
+    EXPECT_THAT(logged, HasSubstr("\"big_wheels\" skin 0 is earned by passing level 1"));
+}
+
 TEST_F(AutoplayRunTest, ARecordedRunReplaysToTheSameTable) {
     const std::string file = (dir.Path() / "run.rec").string();
     const ProgramRun recorded = Run({"--record", file});
