@@ -270,7 +270,8 @@ TEST_F(AutoplayRunTest, AfterEachWinTheBotGoesOnToTheNextLevelWhileTypesAreEarne
     content.Replace("assets/vehicles/big_wheels.json", "\"UnlockingLevelIndex\": 1}",
                     "\"UnlockingLevelIndex\": 0}");
     const std::filesystem::path data = dir.Path() / "data";
-    const ProgramRun run = Run({"--levels", "all", "--data-dir", data.string()});
+    // A bound on the frames, so that a run that stalls ends, short of its last level.
+    const ProgramRun run = Run({"--levels", "all", "--data-dir", data.string(), "--frames", "20000"});
     EXPECT_EQ(run.code, 0) << run.err;
     std::istringstream lines(run.out);
     std::string line;
