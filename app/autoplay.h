@@ -1,9 +1,9 @@
 #pragma once
 // --autoplay: the game plays itself. A bot plays the levels of a range one after another, as a
-// player who owns every vehicle type would: it taps the start screen, drives with the joystick and
-// the switch button (app/autoplay_policy.h), and once a level is won, lost or out of time goes on
-// to the next one. Its input goes through the input system like a player's, so a --record of the
-// run replays; with --replay the bot only watches and moves on, and prints the same table.
+// player would, with the vehicle types that player owns by then: it taps the start screen, drives with the
+// joystick and the switch button (app/autoplay_policy.h), and once a level is won, lost or out of time goes
+// on to the next one. Its input goes through the input system like a player's, so a --record of the run
+// replays; with --replay the bot only watches and moves on, and prints the same table.
 
 #include "app/play.h"
 

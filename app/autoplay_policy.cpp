@@ -99,9 +99,10 @@ const CarConfig* ZoneAt(World& world, glm::vec3 at, float pivotHeight, LayerMask
     return zone ? zone->ExpectedCar() : nullptr;
 }
 
-bool HasType(const CarSwitch& slot, const std::string& carId) {
+// Whether the slot's switch can go to `carId`: a type of this game that the player owns.
+bool OwnsType(CarSwitch& slot, const std::string& carId) {
     for (const Ref<CarConfig>& car : slot.Configs().CarConfigs())
-        if (car && car->CarId() == carId) return true;
+        if (car && car->CarId() == carId) return slot.IsOwned(*car);
     return false;
 }
 
@@ -226,8 +227,9 @@ DrivePolicy::Want DrivePolicy::WantFor(CarSwitch& slot) const {
         want = {_zoneCar, 1.0f};
         break;
     }
-    // A type this game does not have: the one driving does what it can.
-    if (!HasType(slot, want.carId)) want.carId.clear();
+    // A type the player does not own (or this game does not have): the geometry only suggested
+    // it, so the one driving goes on at full drive; a zone would have named a type owned by now.
+    if (!OwnsType(slot, want.carId)) want = {};
     return want;
 }
 
@@ -280,7 +282,8 @@ BotInput DrivePolicy::Decide(World& world, CarSwitch& slot, glm::vec3 forward, d
     }
     const BotInput recovering = Recover(time, along);
     if (recovering.stick.x < 0.0f) input.stick = recovering.stick;
-    if (recovering.pressSwitch && time - _lastPress >= kPressInterval) {
+    // With one type owned there is no switch button to press.
+    if (recovering.pressSwitch && slot.AtLeastTwoCarsAreOwned() && time - _lastPress >= kPressInterval) {
         // Another type, kept until the vehicle is past the place it stuck at.
         input.pressSwitch = true;
         _lastPress = time;

@@ -56,6 +56,8 @@ public:
     bool HasCar() const { return static_cast<bool>(_car); }
     const CarConfig& GetCarConfig() const { return (*_configs)[_activeCarIndex]; }
     CarConfigList& Configs() const { return *_configs; }
+    // Whether the player owns `car` (any skin of it): the switch goes only to owned types.
+    bool IsOwned(const CarConfig& car) { return _carSkinStorage->IsOwned(&car); }
     // The switch button shows only when this is true.
     bool AtLeastTwoCarsAreOwned();
     // The template a body of `car` is made from now: that of its active skin.

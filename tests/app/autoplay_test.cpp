@@ -120,9 +120,12 @@ CarSwitch* PlayerSlot(World& world) {
 }
 
 TEST(AutoplayPolicyTest, TheBotTakesEachStretchOfTheTestTrackWithItsType) {
-    // The test track is the first level, with a minute to reach its finish.
+    // The test track is the only level, with a minute to reach its finish.
     TempContent content;
     content.CopyFrom(RIDGELINE_CONTENT_DIR);
+    content.Write("assets/level_sequence.json",
+                  R"({"asset": "LevelSequence", "fields": )"
+                  R"({"_levelTemplates": ["templates/tracks/test_track.json"]}})");
     content.Replace("templates/tracks/test_track.json", "\"_tracksCount\": 1",
                     "\"_tracksCount\": 1, \"_timeLimit\": 60");
     // A player on the first level owns the truck alone: here every type is earned from the start.
@@ -255,6 +258,31 @@ TEST_F(AutoplayRunTest, ALevelBeyondTheSequenceExits2AndAGivenDataFolderKeepsThe
     std::ifstream logFile(data / "ridgeline.log");
     const std::string logged((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
     EXPECT_THAT(logged, HasSubstr("Autoplay: level 2 won"));
+}
+
+TEST_F(AutoplayRunTest, AfterEachWinTheBotGoesOnToTheNextLevelWhileTypesAreEarnedOnTheWay) {
+    // Three won levels in a row, the big wheels earned by passing the first: the victory banner,
+    // the pass, the claim at the next start and the bot's own move all meet at each reload.
+    content.Write(
+        "assets/level_sequence.json",
+        R"({"asset": "LevelSequence", "fields": {"_levelTemplates": )"
+        R"(["templates/levels/flat.json", "templates/levels/flat.json", "templates/levels/flat.json"]}})");
+    content.Replace("assets/vehicles/big_wheels.json", "\"UnlockingLevelIndex\": 1}",
+                    "\"UnlockingLevelIndex\": 0}");
+    const std::filesystem::path data = dir.Path() / "data";
+    // A bound on the frames, so that a run that stalls ends, short of its last level.
+    const ProgramRun run = Run({"--levels", "all", "--data-dir", data.string(), "--frames", "20000"});
+    EXPECT_EQ(run.code, 0) << run.err;
+    std::istringstream lines(run.out);
+    std::string line;
+    std::getline(lines, line);
+    for (const char* row : {"1      won  ", "2      won  ", "3      won  "}) {
+        ASSERT_TRUE(std::getline(lines, line)) << run.out << run.err;
+        EXPECT_THAT(line, ::testing::StartsWith(row));
+    }
+    std::ifstream logFile(data / "ridgeline.log");
+    const std::string logged((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
+    EXPECT_THAT(logged, HasSubstr("\"big_wheels\" skin 0 is earned by passing level 1"));
 }
 
 TEST_F(AutoplayRunTest, ARecordedRunReplaysToTheSameTable) {
