@@ -11,6 +11,7 @@
 #include "game/persistence/file_model_serializer.h"
 #include "game/vehicles/car_expectation.h"
 #include "game/vehicles/car_switch.h"
+#include "game/vehicles/flip_detector.h"
 #include "game/vehicles/i_composite_rigidbody.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/scripted_input.h"
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <glm/vec2.hpp>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,18 +35,25 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 
-// How one straight run of a level went.
+// How slot 0 is driven: its vehicle type and the stick it holds.
+struct Driver {
+    int carType = 0;             // the monster truck, the one type a new player owns
+    glm::vec2 stick{1.0f, 0.0f}; // straight forward
+};
+
+// How one run of a level went.
 struct Outcome {
     bool started = false;
     std::vector<int> finished; // slots, in the order their lines were crossed
     int losses = 0;
     bool truckExpected = false; // slot 0's expectation named the monster truck on the way
     float reached = 0.0f;       // slot 0's vehicle, metres along its track
+    int flips = 0;              // slot 0's Flipped
+    int paid = 0;               // the attempt's money before the finish: every slot's flips pay into it
     std::vector<std::string> errors;
 };
 
-// Slot 0 drives the monster truck, the one type a new player owns.
-Outcome DriveStraightOn(int levelIndex, double seconds) {
+Outcome Drive(int levelIndex, double seconds, const Driver& driver = {}) {
     TempDir saves;
     FileModelSerializer::SetDataFolder(saves.Path());
     TempContent content;
@@ -64,7 +73,7 @@ Outcome DriveStraightOn(int levelIndex, double seconds) {
         world.FindObjectsOfType(TypeOf<LevelLoader>(), found);
         return found.size() == 1 ? static_cast<LevelLoader*>(found[0]) : nullptr;
     };
-    CarSwitch::NextInitialCarIndex = 0;
+    CarSwitch::NextInitialCarIndex = driver.carType;
     if (StartGame(world).empty()) {
         // The start-up scene loads the level on the loader's thread: a moment between frames.
         for (int frame = 0; frame < 3000 && !(loader() && loader()->GetLevelTrack(0)); ++frame) {
@@ -77,18 +86,25 @@ Outcome DriveStraightOn(int levelIndex, double seconds) {
         level->CarFinished().Add(
             {&run, &input, [&](LevelLoader&, int slot) { run.finished.push_back(slot); }});
         level->Activate();
-        CarSwitch& slot0 = *level->Tracks()[0].Car->GetComponent<CarSwitch>();
-        const float start = slot0.Car()->Get<ICompositeRigidbody>().PrimaryPosition().z;
-        input.Hold(1.0f, 0.0f);
+        GameObject& car0 = *level->Tracks()[0].Car;
+        CarSwitch& slot0 = *car0.GetComponent<CarSwitch>();
+        FlipDetector& flips = *car0.GetComponent<FlipDetector>();
+        flips.Flipped().Add({&run, &input, [&] { ++run.flips; }});
+        const auto along = [&] { return slot0.Car()->Get<ICompositeRigidbody>().PrimaryPosition().z; };
+        const float start = along();
+        if (slot0.ActiveCarIndex() != driver.carType) run.errors.push_back("slot 0 got another type");
         for (double t = 0.0;
              t < seconds && std::find(run.finished.begin(), run.finished.end(), 0) == run.finished.end();
              t += kFrame) {
+            input.Hold(driver.stick.x, driver.stick.y);
             world.Step(kFrame);
             const CarConfig* expected = nullptr;
             if (slot0.Expectation().TryGetExpectedCar(expected) && expected == &slot0.Configs()[0])
                 run.truckExpected = true;
         }
-        run.reached = slot0.Car()->Get<ICompositeRigidbody>().PrimaryPosition().z - start;
+        run.reached = along() - start;
+        run.paid = store.GetInt("Currency");
+        flips.Flipped().Remove({&run, &input, {}});
         level->CarFinished().Remove({&run, &input, {}});
     }
     GameEvents::Lost.Unsubscribe({&losses, &run, {}});
@@ -106,7 +122,7 @@ TEST(LevelPlaythroughTest, EachLevelsMudExpectsTheTruckAndLevelsOneAndTwoAreWonD
     const Case cases[] = {{0, 12.0, false}, {1, 60.0, true}, {2, 60.0, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
-        const Outcome run = DriveStraightOn(c.level, c.seconds);
+        const Outcome run = Drive(c.level, c.seconds);
         ASSERT_TRUE(run.started) << ::testing::PrintToString(run.errors);
         EXPECT_THAT(run.errors, ::testing::IsEmpty());
         EXPECT_TRUE(run.truckExpected) << "the mud zone of slot 0's copy told slot 0 it wants the truck";
@@ -115,6 +131,29 @@ TEST(LevelPlaythroughTest, EachLevelsMudExpectsTheTruckAndLevelsOneAndTwoAreWonD
         }
         EXPECT_EQ(run.losses, 0);
     }
+}
+
+// Level 01's kicker ramp (the stretch from 32 m past the start line on, its lip at 48 m) at full
+// drive, each type with the stick level and held high (the truck raised, the motorcycle reared,
+// the wheels grown, the bender bent): every one lands and drives on, and the plain drive makes no
+// flip and earns nothing.
+TEST(LevelPlaythroughTest, EachTypeLandsLevelOnesRampAndAPlainDriveOverItMakesNoFlip) {
+    constexpr float kPastTheLanding = 60.0f;
+    const glm::vec2 plain{1.0f, 0.0f};
+    const glm::vec2 high{0.7071f, 0.7071f}; // a keyboard's diagonal
+    for (int type = 0; type < 4; ++type)
+        for (const glm::vec2 stick : {plain, high}) {
+            SCOPED_TRACE(::testing::Message() << "type " << type << (stick == plain ? ", plain" : ", high"));
+            const Outcome run = Drive(0, 12.0, {type, stick});
+            ASSERT_TRUE(run.started) << ::testing::PrintToString(run.errors);
+            EXPECT_THAT(run.errors, ::testing::IsEmpty());
+            EXPECT_GT(run.reached, kPastTheLanding);
+            EXPECT_EQ(run.losses, 0);
+            if (stick == plain) {
+                EXPECT_EQ(run.flips, 0);
+                EXPECT_EQ(run.paid, 0);
+            }
+        }
 }
 
 } // namespace
