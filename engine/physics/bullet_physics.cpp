@@ -903,8 +903,19 @@ struct BulletPhysics::Simulation {
         joints.Erase(joint.handle);
     }
 
+    // Bullet's broadphase keeps counters that turn with every step, even of an empty world, and
+    // they decide the order in which it finds pairs, so the order of the solver's contacts. A world
+    // left empty (the start-up screen, a scene between two levels) starts them again from zero, so
+    // the number of frames a load took on the worker never changes how the level then plays.
+    void ForgetHistoryWhenEmpty() {
+        if (bodies.Size() != 0) return;
+        broadphase.resetPool(&dispatcher);
+        solver.reset();
+    }
+
     // [SECTION] The step
     void Step(float dt) {
+        ForgetHistoryWhenEmpty();
         FlushLayouts();
         // Static bodies move only when placed, which sets both their poses: the level's hundreds of
         // boxes cost nothing here.
@@ -1113,6 +1124,7 @@ void BulletPhysics::DestroyBody(BodyHandle handle) {
     std::erase(s.bodyOrder, &body);
     std::erase(s.movingOrder, &body);
     s.bodies.Erase(handle);
+    s.ForgetHistoryWhenEmpty();
 }
 
 void BulletPhysics::SetPose(BodyHandle handle, const Pose& pose) {
